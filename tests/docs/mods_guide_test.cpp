@@ -43,9 +43,9 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 // The fenced blocks of the guide that show a file: the first line is "# <path below
 // docs/examples/mods>", and the block is the file's whole text.
-std::map<std::string, std::string> shown_files() {
+std::map<std::string, std::string> shown_files(const char* page = "docs/mods.md") {
     std::map<std::string, std::string> out;
-    std::istringstream lines(test_support::read_text_file(kGuideRoot / "docs/mods.md"));
+    std::istringstream lines(test_support::read_text_file(kGuideRoot / page));
     std::string line, block;
     bool inside = false;
     while (std::getline(lines, line)) {
@@ -75,12 +75,48 @@ TEST(ModsGuide, ShowsEveryTextFileOfTheWorkedModsAsItIs) {
     EXPECT_EQ(files, static_cast<int>(shown.size())) << "docs/mods.md shows a file that is not in docs/examples/mods";
 }
 
-// The guide's new mission says it is a copy of the test disc's first mission: it plays
-// on the test disc as that mission does.
-TEST(ModsGuide, TheMarshsScriptIsTheTestDiscsFirstMission) {
+// The guide's new mission says it is the test disc's first mission with two bytes
+// changed: its start block leaves enemy unit 0 to the section, and its engagement names
+// the new arena.
+TEST(ModsGuide, TheMarshsScriptIsTheTestDiscsFirstMissionLeavingItsBattleToTheSection) {
     std::ifstream file(kExamples / "marsh/marsh.lsc", std::ios::binary);
     const std::vector<uint8_t> marsh((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(marsh == testdisc::build_mission_script(0, 1));
+    EXPECT_TRUE(marsh == testdisc::build_mission_script(testdisc::guide_marsh_mission()));
+    const std::vector<uint8_t> first = testdisc::build_mission_script(0, 1);
+    ASSERT_EQ(marsh.size(), first.size());
+    int differ = 0;
+    for (size_t i = 0; i < first.size(); ++i) differ += marsh[i] != first[i];
+    EXPECT_EQ(differ, 2);
+}
+
+// The routes page's example, saved where its first line says, read with The Marsh's own
+// files: the two enemy routes are of different missions (a01's and The Marsh's own), so
+// that the folder reads without a conflict and both are kept.
+TEST(ModsGuide, TheRoutesPagesExampleAndTheMarshReadTogetherWithoutAConflict) {
+    static const std::vector<uint8_t> dol = testdisc::build_main_dol();
+    doldata_read_all(dol.data(), dol.size());
+    gamedata_init_once();
+    const std::map<std::string, std::string> routes = shown_files("docs/enemy-routes.md");
+    const auto example = routes.find("marsh/data/routes.toml");
+    ASSERT_NE(example, routes.end()) << "docs/enemy-routes.md shows no marsh/data/routes.toml";
+    test_support::TempDir dir;
+    fs::copy(kExamples / "marsh", dir.file("marsh"), fs::copy_options::recursive);
+    std::ofstream(dir.file("marsh/data/routes.toml")) << example->second;
+    std::string said;
+    const auto collect = [](void* context, int32_t severity, const char* text) {
+        if (severity > 0) *static_cast<std::string*>(context) += std::string(text) + "\n";
+    };
+    ModDataFolder* folder = moddata_load_folder(dir.file("marsh").c_str(), collect, &said);
+    ASSERT_NE(folder, nullptr);
+    ModData* data = moddata_new();
+    moddata_merge_all(data, folder, "marsh", 0,
+                      [](void* context, const char* text) { *static_cast<std::string*>(context) += std::string(text) + "\n"; },
+                      &said);
+    EXPECT_EQ(said, "");
+    for (const char* path : {"enemy_route.a01.0.route.0.points", "enemy_route.marsh.0.route.0.points"})
+        EXPECT_GE(moddata_index_slot(data, path), 0) << path;
+    moddata_folder_free(folder);
+    moddata_free(data);
 }
 
 // The table and text edits, merged in load order and installed as the game's data.
@@ -316,11 +352,12 @@ TEST(ModsGuideProgram, TheWorkedModsInstallOnTheTestDisc) {
                                 "[new_arena.20]\n"})
         EXPECT_TRUE(contains(content, section)) << section << content;
     // The dump gives the modder the disc's mission scripts as the disc has them, each story's
-    // to its last: the guide's new mission is the dump's a01.lsc, copied.
+    // to its last: the guide's new mission starts from the dump's a01.lsc.
     EXPECT_TRUE(contains(r.out, "[mods] wrote 90 file(s) to " + dir.file("dump") + "\n")) << r.out;
     const std::string first = test_support::read_text_file(dir.file("dump/missions/a01.lsc"));
     EXPECT_EQ(first.size(), 16688u);
-    EXPECT_TRUE(first == test_support::read_text_file((kExamples / "marsh/marsh.lsc").string()));
+    const std::vector<uint8_t> disc_first = testdisc::build_mission_script(0, 1);
+    EXPECT_TRUE(first == std::string(disc_first.begin(), disc_first.end()));
     const std::vector<uint8_t> last = testdisc::build_mission_script(2, 11);
     EXPECT_TRUE(test_support::read_text_file(dir.file("dump/missions/l11.lsc")) ==
                 std::string(last.begin(), last.end()));

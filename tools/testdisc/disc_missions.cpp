@@ -103,6 +103,18 @@ MissionSpec disc_mission_army_by_script(int story, int number, uint8_t team) {
     return m;
 }
 
+MissionSpec guide_marsh_mission(uint8_t arena) {
+    MissionSpec m = disc_mission(0, 1);
+    const int s = kDiscMissionMapStart;
+    for (MissionCommand& c : m.commands) {
+        if (c.index == s + 2) c.words = {{2, at(s + 6)}};  // on to the unit's activation, past command 41
+        if (c.index == kDiscMissionLoop + 1)
+            for (auto& [offset, value] : c.bytes)
+                if (offset == 11) value = arena;
+    }
+    return m;
+}
+
 std::vector<uint8_t> build_mission_script(int story, int number) {
     return build_mission_script(disc_mission(story, number));
 }

@@ -36,6 +36,11 @@ MissionSpec disc_mission(int story, int number);
 // engagement is fought, and goes on, so that it needs no team deployed.
 MissionSpec disc_mission_army_by_script(int story, int number, uint8_t team);
 std::vector<uint8_t> build_mission_script(int story, int number);
+// The guide's new mission, The Marsh (docs/examples/mods/marsh/marsh.lsc): the first
+// mission of the first story whose start block leaves its enemy unit 0 to the mission
+// table (its jump passes command 41 by) and whose engagement is fought on `arena`.
+inline constexpr uint8_t kGuideMarshArena = 20;
+MissionSpec guide_marsh_mission(uint8_t arena = kGuideMarshArena);
 // The scripts a01.lsc .. l11.lsc.
 void add_disc_mission_files(std::vector<platform::dvd::disc_image::GcmFile>& files);
 

@@ -85,6 +85,7 @@ const PortServices kPortServices = {
     .mission_title_id = mission_title_id,
     .save_marker_write = save_mission_marker_write,
     .save_mission_check = save_mission_check,
+    .save_notice = save_notice,
     .effects_mode = effects_mode,
     .effect_skin_choose = effect_skin_choose,
     .effect_skin = effect_skin_get,

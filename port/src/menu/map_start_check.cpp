@@ -14,6 +14,11 @@ constexpr int32_t kPlayer = 0;
 
 MapStartCheck missionsel_map_start_check() {
     MapStartCheck check{MapStartRefusal::none, -1, false};
+    // The army Diro Veza Du leaves, which map=1 skips: the mission's required teams among
+    // those it allows and the player owns (a team it does not allow is never deployed).
+    TeamDeploy deploy{};
+    team_compute_deploy_rules(deploy, kPlayer, false);
+    team_deploy_selected(deploy, kPlayer);
     battle_build_player_units();
     HubWarning why = HubWarning::marshal_without_monsters;
     const bool ready = hub_army_ready(&why);
@@ -25,8 +30,10 @@ MapStartCheck missionsel_map_start_check() {
     // The game's Diro Veza Du lets a required team it cannot deploy go, but map=1 plays
     // the mission as written with only its required teams: one missing leaves the map
     // short of a unit its script counts on.
-    // A team the map's start block builds itself is not missing.
-    const uint32_t required = static_cast<uint32_t>(mission_get_required()) & ~hub_start_block_teams();
+    // A team the map's start block builds itself is not missing, nor one the mission does
+    // not allow, which Diro Veza Du would not deploy either.
+    const uint32_t required = static_cast<uint32_t>(mission_get_required()) &
+                              static_cast<uint32_t>(mission_get_allowed()) & ~hub_start_block_teams();
     for (int32_t team = 0; team < kTeams; ++team) {
         if (!(required & (1u << team)) || marshal_get_slot(kPlayer, team) < kTeamDeployNone) continue;
         check.refusal = MapStartRefusal::required_team_missing;

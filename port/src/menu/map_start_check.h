@@ -13,6 +13,8 @@ struct MapStartCheck {
     bool team_owned;  // that team's marshal is owned (it is only not deployed)
 };
 
-// Builds the player's unit records from the deploy slots first, as the map's start
-// does, so that the hub's check reads the army the map would get.
+// Deploys the army first as the hub's Diro Veza Du would leave it (the required teams the
+// mission allows and the player owns) and builds the player's unit records from the
+// deploy slots, as the map's start does, so that the hub's check reads the army the map
+// would get.
 MapStartCheck missionsel_map_start_check();

@@ -206,7 +206,7 @@ void apply_section() {
             // A file that holds the game may now come from elsewhere: it is read again at once.
             dvd_retry_held_now();
             if (text[0] != '\0') menu_toast("Mods applied: files the game loads from now on use them. %s", text);
-            else menu_toast("%s", "Mods applied: files the game loads from now on use them");
+            else menu_toast("%s", "Mods applied: files the game loads from now on use them.");
         } else {
             menu_toast("%s", text);
         }

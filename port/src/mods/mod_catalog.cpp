@@ -100,14 +100,14 @@ void resolve_requires(ModCatalog& catalog, int32_t self) {
         mod.requires_index[r] = -1;
         if (found == self) {
             mod_scan_message(&mod, kModWarning, "mod.ini: requires names the mod itself (\"%s\"); not used",
-                             mod.requires_list[r].c_str());
+                             printable_text(mod.requires_list[r]).c_str());
         } else if (found < 0) {
             mod_scan_message(&mod, kModWarning,
                              "requires \"%s\", which is not installed: the mod's entries that name its arenas are "
                              "refused",
-                             mod.requires_list[r].c_str());
+                             printable_text(mod.requires_list[r]).c_str());
             if (missing.size() < kMissingNamesMax)
-                missing += (missing.empty() ? "\"" : ", \"") + mod.requires_list[r] + "\"";
+                missing += (missing.empty() ? "\"" : ", \"") + printable_text(mod.requires_list[r]) + "\"";
         } else {
             mod.requires_list[r] = catalog.mods[found].folder_name;
             mod.requires_index[r] = found;
@@ -263,7 +263,8 @@ void mod_scan_message(ModRecord* mod, int32_t severity, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    mod_scan_message_path(mod, severity, PathText().add(text));
+    // A modder's bytes the message repeats (a value, a name) are shown, never sent raw.
+    mod_scan_message_path(mod, severity, PathText().add(printable_text(text)));
 }
 
 void mod_file_message(ModRecord* mod, int32_t severity, const char* rel, const char* format, ...) {
@@ -272,7 +273,8 @@ void mod_file_message(ModRecord* mod, int32_t severity, const char* rel, const c
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    mod_scan_message_path(mod, severity, PathText().add_path(std::string("files/") + rel).add(": ").add(text));
+    mod_scan_message_path(mod, severity,
+                          PathText().add_path(std::string("files/") + rel).add(": ").add(printable_text(text)));
 }
 
 void mod_scan_message_path(ModRecord* mod, int32_t severity, const PathText& message) {
@@ -373,11 +375,10 @@ void mod_ini_read(ModRecord* mod, const char* path) {
     std::fclose(file);
     if (text.size() > kModIniBytes) cut_past_limit(mod, text);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-    if (const char* mark = utf16_mark_at_start(text)) {
+    if (const char* sign = utf16_sign_at_start(text)) {
         mod_scan_message(mod, kModRefused,
-                         "mod.ini: the file is saved as UTF-16 (it begins with the bytes %s): save it as UTF-8; "
-                         "none of its lines is read",
-                         mark);
+                         "mod.ini: the file is saved as UTF-16 (%s): save it as UTF-8; none of its lines is read",
+                         sign);
         return;
     }
     size_t start = 0;

@@ -1,4 +1,5 @@
 #include "port/src/mods/mod_data_folder.h"
+#include "port/src/mods/printable_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -442,6 +443,8 @@ bool moddata_list_folder(const char* data_folder, ModDataListing* out) {
         } else if (ends_with_toml(name) && name.size() <= kModDataFileNameMax) {
             if (static_cast<int32_t>(out->toml.size()) < kModDataFilesMax) out->toml.push_back(name);
             else out->more = true;
+        } else if (ends_with_toml(name)) {
+            if (static_cast<int32_t>(out->long_names.size()) < kModDataFilesMax) out->long_names.push_back(name);
         } else {
             if (out->others++ == 0) out->example = mods_cut(name, kModDataFileNameMax);
         }
@@ -525,6 +528,10 @@ ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, 
     if (listing.others)
         reader.say(kModNote, "data: %d file(s) in the data folder are not .toml files and are ignored (for example %s)",
                    listing.others, listing.example.c_str());
+    for (const std::string& name : listing.long_names)
+        reader.say(kModRefused, "data/%s: the file's name is longer than the %zu bytes a data file's name may have; "
+                   "the file is not read", printable_text(name).c_str(),
+                   kModDataFileNameMax);
     auto* folder = new ModDataFolder;
     // Entries are checked against the arenas the mod gives itself and those its requires give it.
     ArenaView working;

@@ -34,6 +34,7 @@ struct ModDataListing {
     bool more = false;
     int32_t others = 0;
     std::string example;
+    std::vector<std::string> long_names;  // .toml files whose names pass the limit
     std::string events;              // the events.bin name as listed, or empty
 };
 

@@ -284,7 +284,9 @@ void mod_file_check(ModFilesWalk* walk, const char* host_path, uint64_t size) {
     if (size >= kModFileSizeLimit) return mod_file_message(mod, kModRefused, rel, "larger than 2 GiB");
     char normalised[kModDiscPathMax + 1];
     if (asset_path_normalize(rel, normalised, sizeof normalised) == 0)
-        return mod_file_message(mod, kModRefused, rel, "the path is too long");
+        return mod_file_message(mod, kModRefused, rel,
+                                "the path is longer than the %zu bytes of a disc path (files/ holds the disc's paths)",
+                                kModDiscPathMax);
 
     ModFileEntry entry;
     entry.host_path = host_path;

@@ -12,12 +12,15 @@
 #include "platform/base/trace_channels.h"
 #include "port/core/src/game/data/game_tables.h"
 #include "port/src/gamedata/asset_catalog.h"
+#include "port/src/mods/content_ids.h"
+#include "port/src/mods/mission_teams.h"
 #include "port/src/mods/new_missions.h"
 #include "port/core/src/game/data/new_arenas.h"
 #include "port/core/src/game/data/new_stages.h"
 #include "port/src/mods/new_stage_files.h"
 #include "port/src/mods/port_arenas.h"
 #include "port/src/mods/port_stages.h"
+#include "port/src/mods/printable_text.h"
 #include "port/src/mods/props.h"
 #include "port/src/mods/stage_terrain.h"
 #include "port/core/src/gamedata/scenery_refs.h"
@@ -112,6 +115,21 @@ std::string disabled_note(const std::string& what, const std::string& required) 
            "\", which is disabled)";
 }
 
+// A mod's own new missions, as the game names them ("a24, a25"), from its own data.
+std::string own_new_missions(const ModRecord& record) {
+    std::string missions;
+    if (!record.data) return missions;
+    for (const ModDataEdit& edit : record.data->edits) {
+        if (edit.kind != kEditMission || edit.mission_member != kMissionScript) continue;
+        const int32_t story = static_cast<int32_t>(edit.value / 256), slot = static_cast<int32_t>(edit.value % 256);
+        if (slot < mission_retail_count(story)) continue;
+        char code[16];
+        std::snprintf(code, sizeof code, "%s%c%02d", missions.empty() ? "" : ", ", mission_letter(story), slot + 1);
+        missions += code;
+    }
+    return missions;
+}
+
 // For each requires entry of an enabled mod whose mod is disabled: the mod's files and data
 // entries that name the arenas it gives are not loaded, each told; the arenas are answered
 // as the mod's drop mask.
@@ -177,9 +195,18 @@ uint64_t drop_disabled_requires(ModSet& set, const ModCatalog& catalog, int32_t 
         }
         const char* name = record.requires_list[k].c_str();
         const int32_t n = static_cast<int32_t>(entries.size());
-        mods_set_message(&set, mod, kModWarning,
-                         "requires \"%s\", which is disabled: %d entr%s that name its arenas %s not loaded", name, n,
-                         n == 1 ? "y" : "ies", n == 1 ? "is" : "are");
+        if (n > 0)
+            mods_set_message(&set, mod, kModWarning,
+                             "requires \"%s\", which is disabled: %d entr%s that name its arenas %s not loaded", name,
+                             n, n == 1 ? "y" : "ies", n == 1 ? "is" : "are");
+        else if (const std::string missions = own_new_missions(record); !missions.empty())
+            mods_set_message(&set, mod, kModWarning,
+                             "requires \"%s\", which is disabled: no entry of this mod names an arena it gives, but "
+                             "its new missions (%s) come after those \"%s\" adds and are not added without them",
+                             name, missions.c_str(), name);
+        else
+            mods_set_message(&set, mod, kModNote,
+                             "requires \"%s\", which is disabled; no entry of this mod names an arena it gives", name);
         for (const Entry& entry : entries)
             mods_set_message(&set, mod, kModRefused, "%s: %s%s", entry.label.c_str(),
                              disabled_note("arena " + arena_list(entry.arenas), name).c_str(), entry.cost.c_str());
@@ -812,6 +839,7 @@ ModSet* mods_resolve_checked(const ModCatalog* catalog, const char* order, const
     add_new_monster_files(*set, *catalog);
     add_mission_scripts(*set, *catalog);
     renumber_mission_scripts(*set);
+    mission_teams_check(*set);
     mods_new_stages_add(*set, *catalog);
     add_new_arena_files(*set, *catalog);
     add_props_records(*set, *catalog);
@@ -938,10 +966,11 @@ void mods_set_message(ModSet* set, int32_t mod, int32_t severity, const char* fo
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    set->messages.push_back({mod, severity, text});
+    // A modder's bytes the message repeats (a value, a name) are shown, never sent raw.
+    set->messages.push_back({mod, severity, printable_text(text)});
     if (severity >= kModWarning && mod >= 0 && mod < static_cast<int32_t>(set->mods.size()) && !mods_resolve_quiet())
         std::printf("[mods] %s: %s: %s\n", set->mods[mod].folder_name.c_str(),
-                    severity == kModRefused ? "refused" : "warning", text);
+                    severity == kModRefused ? "refused" : "warning", set->messages.back().text.c_str());
 }
 
 void mods_set_conflict(ModSet* set, const char* format, ...) {

@@ -8,7 +8,6 @@
 #include "port/core/src/gamedata/textbank.h"
 #include "port/src/mods/game_data.h"
 #include "port/src/mods/mod_data_merge.h"
-#include "port/src/mods/mission_teams.h"
 #include "port/src/mods/moddata_schema.h"
 #include "port/src/mods/new_missions.h"
 #include "port/src/mods/effect_skins.h"
@@ -123,7 +122,6 @@ void moddata_install(const ModData* data) {
     props_install(data ? data->props : nullptr);
     g_installed = data;
     new_missions_install(data);
-    mission_teams_check(data);
     newmon_report();
     newmon_clear_stale_refs();
     stage_missions_check();

@@ -88,10 +88,6 @@ uint32_t fnv1a(const uint8_t* bytes, size_t length) {
 
 uint8_t& save_byte(uint8_t* save, size_t at) { return save[at]; }
 
-void save_notice(const char* text) {
-    std::printf("[save] %s\n", text);
-    menu_notice(text, kSaveNoticeSeconds);
-}
 
 struct Marker {
     int32_t count = 0;
@@ -442,4 +438,9 @@ int mods_apply_mission_check(const int32_t counts[3], const uint64_t hashes[3][k
                       next + 1, kPossessive[story],
                       after == SlotKind::ending ? "is its ending now" : "is no longer its ending");
     return 1;
+}
+
+void save_notice(const char* text) {
+    std::printf("[save] %s\n", text);
+    menu_notice(text, kSaveNoticeSeconds);
 }

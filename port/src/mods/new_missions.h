@@ -53,6 +53,8 @@ int mission_new_icon(int32_t story, int32_t slot, int32_t icon, int32_t* x, int3
 // Saves: `prefix` is the 512-byte block before the save data, `save` the data (SaveCtx bytes).
 void save_mission_marker_write(uint8_t* prefix, const uint8_t* save);
 int save_mission_check(uint8_t* save, const uint8_t* prefix);
+// A sentence about a loaded save: on the console and as the menu's notice on screen.
+void save_notice(const char* text);
 int save_mission_clamp(uint8_t* save);
 // Whether applying a set with these new missions may happen now; 0 with the sentence when not.
 // Allowed, text gets what the set changes of the story's course (it then ends, or no longer

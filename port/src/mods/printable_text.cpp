@@ -1,5 +1,6 @@
 #include "port/src/mods/printable_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -46,9 +47,20 @@ size_t utf8_invalid_at(std::string_view text) {
     return std::string_view::npos;
 }
 
-const char* utf16_mark_at_start(std::string_view text) {
-    if (text.starts_with("\xFF\xFE")) return "FF FE";
-    if (text.starts_with("\xFE\xFF")) return "FE FF";
+const char* utf16_sign_at_start(std::string_view text) {
+    if (text.starts_with("\xFF\xFE")) return "it begins with the bytes FF FE";
+    if (text.starts_with("\xFE\xFF")) return "it begins with the bytes FE FF";
+    // Without a mark: text of ASCII characters has a 00 beside each of them.
+    constexpr size_t kLookBytes = 16;
+    const size_t n = std::min(text.size(), kLookBytes) & ~size_t{1};
+    if (n < 4) return nullptr;
+    bool little = true, big = true;
+    for (size_t i = 0; i < n; i += 2) {
+        little = little && text[i] != '\0' && text[i + 1] == '\0';
+        big = big && text[i] == '\0' && text[i + 1] != '\0';
+    }
+    if (little) return "every second byte of it is 00, with no byte order mark: little-endian";
+    if (big) return "every second byte of it is 00, with no byte order mark: big-endian";
     return nullptr;
 }
 

@@ -14,6 +14,8 @@ std::string printable_text(std::string_view text, bool keep_line_breaks = false)
 size_t utf8_sequence_length(std::string_view text);
 // Where the first byte of no UTF-8 character stands in text, or npos when it is all UTF-8.
 size_t utf8_invalid_at(std::string_view text);
-// The bytes of a UTF-16 byte order mark text begins with ("FF FE" or "FE FF"), or null:
-// an editor's "Unicode" saves so, and no line of such a file reads as UTF-8.
-const char* utf16_mark_at_start(std::string_view text);
+// Why text reads as UTF-16 (it begins with a byte order mark, "FF FE" or "FE FF", or
+// every second byte of its first characters is 00, as some tools save it without a
+// mark), as words for "the file is saved as UTF-16 (...)", or null: an editor's
+// "Unicode" saves so, and no line of such a file reads as UTF-8.
+const char* utf16_sign_at_start(std::string_view text);

@@ -359,10 +359,9 @@ int parse_text(const char* text, size_t length, TomlDoc* doc, char* error, size_
     doc->entries.clear();
     Parser ps{text, text + length};
     if (length > 2 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) ps.p += 3;
-    if (const char* mark = utf16_mark_at_start(std::string_view(text, length))) {
+    if (const char* sign = utf16_sign_at_start(std::string_view(text, length))) {
         if (error != nullptr && error_size > 0)
-            std::snprintf(error, error_size, "line 1: the file is saved as UTF-16 (it begins with the bytes %s): save "
-                          "it as UTF-8", mark);
+            std::snprintf(error, error_size, "line 1: the file is saved as UTF-16 (%s): save it as UTF-8", sign);
         return 0;
     }
     std::string table;

@@ -7,10 +7,13 @@
 // are read off the map's trace, the save's story, mission and gold off the state lines.
 // On a mod's new stage, which gives the mission's bases their places, a variant of the
 // mission has an enemy unit sortie and take a base, and the player's team take another.
+// The guide's Drake is saved, loaded without its mod and saved again, and comes back
+// with a load that has the mod; the guide's new mission is fought where its section says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/text_pattern.h"
 #include "tools/testdisc/disc_missions.h"
+#include "tools/testdisc/mission_ops.h"
 #include "tools/testdisc/story_mission.h"
 #include "tools/testdisc/test_disc.h"
 
@@ -494,11 +498,13 @@ TEST_F(StoryMissionProgram, AMissionThatGivesItsArmyByScriptSetsOutWithNoTeamDep
     ASSERT_TRUE(r.ready) << "the mission never reached its battle:\n" << r.err;
     EXPECT_FALSE(has(r.err, kRefused)) << r.err;
     // The mod's check says, when the mod is read, that Diro Veza Du cannot deploy team 1.
-    EXPECT_TRUE(has(r.out, "[mods] mission a01 requires team 1, which story a does not own by then: Diro Veza Du "
-                           "cannot deploy it\n"))
+    EXPECT_TRUE(has(r.out, "[mods] army: warning: mission a01 requires team 1, which story a does not own by then: "
+                           "Diro Veza Du cannot deploy it\n"))
         << r.out;
-    EXPECT_FALSE(has(r.out, "[mods] mission a02 requires")) << r.out;
-    EXPECT_FALSE(has(r.out, "[mods] mission a03 requires")) << r.out;
+    EXPECT_FALSE(has(r.out, "mission a02 requires")) << r.out;
+    EXPECT_FALSE(has(r.out, "mission a03 requires")) << r.out;
+    // Its allowed team 1 is no warning: the map's start block builds the unit itself.
+    EXPECT_FALSE(has(r.out, "mission a01 allows")) << r.out;
     // title, hub, army screen (nothing to deploy), hub, map, battle
     const std::vector<int> expected = {8, 5, 1, 5, 6, 3};
     std::vector<int> path = test_support::scene_path(r.out);
@@ -507,6 +513,293 @@ TEST_F(StoryMissionProgram, AMissionThatGivesItsArmyByScriptSetsOutWithNoTeamDep
     EXPECT_EQ(path, expected) << r.out;
     EXPECT_TRUE(ran_command(r.err, testdisc::kDiscMissionArmyBlock)) << r.err;
     EXPECT_TRUE(has(r.err, "[map] engagement: player unit 0 against enemy unit 0, base 255\n")) << r.err;
+}
+
+// START and the map agree on what a mod's start block does for an army of no unit. The
+// first mission allows only team 1, which a new game does not own, so Diro Veza Du
+// deploys nothing, and its script's start block jumps to a block of its own: one that
+// builds the enemy's side's unit, one behind a test of a variable nothing on the map
+// sets (the briefing's are not kept), one whose engagement comes before the player's
+// unit, and one that builds the player's unit and takes it off again. START refuses the
+// first two; the third sets out and fights; the fourth sets out, and its map, with no
+// unit of the player's when its start block is over, ends the mission and goes back to
+// the world map menu, whose warning says why.
+TEST_F(StoryMissionProgram, StartAndTheMapAgreeOnWhatAStartBlockDoesForAnArmyOfNoUnit) {
+    using testdisc::MissionCommand;
+    using testdisc::MissionSpec;
+    static constexpr uint8_t kScriptTeam = 1, kEnemySide = 1, kVar = 3;
+    constexpr int kArmy = testdisc::kDiscMissionArmyBlock, kJump = testdisc::kDiscMissionMapStart + 2;
+    const auto army = [] { return testdisc::disc_mission_army_by_script(0, 1, kScriptTeam); };
+    // The command at `index`, replaced (or added).
+    const auto put = [](MissionSpec& m, const MissionCommand& c) {
+        for (MissionCommand& have : m.commands)
+            if (have.index == c.index) {
+                have = c;
+                return;
+            }
+        m.commands.push_back(c);
+    };
+    // The army block moved one command on, to make room for `first` at its head.
+    const auto shifted = [&](const MissionCommand& first) {
+        MissionSpec m = army();
+        for (MissionCommand& c : m.commands)
+            if (c.index >= kArmy && c.index < kArmy + 4) ++c.index;
+        m.commands.push_back(first);
+        return m;
+    };
+    const char kRefused[] = "[hub] START refused: the mission (a01.lsc): No team this mission allows is yours (team 1): "
+                            "no unit can set out.\n";
+    const char kEnded[] = "[map] a01.lsc: the start block is over and no unit of the player's stands on the map, so "
+                          "the mission ends as a lost one and the army goes back to the hub\n";
+    const char kWarned[] = "[hub] the warning shows: The mission ended: no unit of yours stood on its map when its "
+                           "start was over.\n";
+    const char kBattle[] = "[map] engagement: player unit 0 against enemy unit 0, base 255\n";
+    const char kAllowsWarning[] = "[mods] army: warning: mission a01 allows only team 1, which story a does not own "
+                                  "by then: Diro Veza Du can deploy none, and the world map menu's START refuses to "
+                                  "set out\n";
+    enum class Outcome { refused, fights, ends };
+    struct Case {
+        const char* what;
+        std::function<MissionSpec()> script;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"the enemy's side's unit",
+         [&] {
+             MissionSpec m = army();
+             for (MissionCommand& c : m.commands)
+                 if (c.index == kArmy) c.bytes = {{2, kEnemySide}, {3, 0}, {4, kScriptTeam}};
+             return m;
+         },
+         Outcome::refused},
+        {"behind a test of a variable nothing sets",
+         [&] {
+             MissionSpec m = army();
+             put(m, testdisc::op(kJump, testdisc::kIfVar, {{4, testdisc::at(kArmy)}, {6, 0}},
+                                 {{2, kVar}, {3, 1}}));
+             return m;
+         },
+         Outcome::refused},
+        {"after an engagement",
+         [&] {
+             return shifted(testdisc::op(kArmy, testdisc::kEngageAtPoint,
+                                         {{2, 0}, {4, 0}, {6, 400}, {12, testdisc::at(testdisc::kDiscMissionWon)},
+                                          {14, testdisc::at(testdisc::kDiscMissionWon)}},
+                                         {{10, 0}, {11, testdisc::kDiscMissionArena}}));
+         },
+         Outcome::fights},
+        {"built and taken off again",
+         [&] {
+             MissionSpec m = army();
+             put(m, testdisc::op(kArmy + 3, testdisc::kUnitRemove, {}, {{2, 0}, {3, 0}}));
+             put(m, testdisc::op(kArmy + 4, testdisc::kGoto,
+                                 {{2, testdisc::at(testdisc::kDiscMissionMapStart + 4)}}));
+             return m;
+         },
+         Outcome::ends},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::ModsFolder mods;
+        const std::vector<uint8_t> script = testdisc::build_mission_script(c.script());
+        mods.put("army/files/a01.lsc", std::string(script.begin(), script.end()));
+        mods.put("army/data/mission.toml", "[mission.0.0]\nallowed = 2\nrequired = 2\n");
+        const ProgramResult r = play(
+            true,
+            [&](const ProgramResult& so_far) {
+                const std::vector<int> scenes = test_support::scene_path(so_far.out);
+                const bool battle = has(so_far.err, kBattle) && std::find(scenes.begin(), scenes.end(), 3) != scenes.end();
+                return has(so_far.err, kRefused) || battle || has(so_far.err, kWarned);
+            },
+            {"--mods-dir", mods.path()});
+        ASSERT_TRUE(r.ready) << "neither START's refusal, nor the battle, nor the map's end came:\n" << r.err;
+        EXPECT_EQ(has(r.err, kRefused), c.outcome == Outcome::refused) << r.err;
+        EXPECT_EQ(has(r.err, kBattle), c.outcome == Outcome::fights) << r.err;
+        EXPECT_EQ(has(r.err, kEnded), c.outcome == Outcome::ends) << r.err;
+        // When the mods are read, the mission that START refuses is said to be one.
+        EXPECT_EQ(has(r.out, kAllowsWarning), c.outcome == Outcome::refused) << r.out;
+        if (c.outcome == Outcome::ends) {
+            // The map ended before any engagement, and the hub read the same mission again.
+            const size_t ended = r.err.find(kEnded);
+            EXPECT_NE(r.err.find("[hub] \"a01.lsc\": loaded", ended), std::string::npos) << r.err;
+            EXPECT_GT(r.err.find(kWarned), ended) << r.err;
+            EXPECT_EQ(last_state_field(r.out, "mission"), "0");
+        }
+    }
+}
+
+// The guide's Drake (new monster 200, the first of story a's team 0) in a game saved at
+// the first mission's hub, loaded by a program without mods, saved there again by the
+// hub's own Z, and loaded once more with Drake installed: without the mod the notice on
+// screen says Drake is out of play and team 0 has its first place empty; the save made
+// then keeps him, and the load with the mod gives him back whole, in his place.
+TEST_F(StoryMissionProgram, ADrakeSavedThroughAGameWithoutItsModComesBackWholeInItsPlace) {
+    test_support::ModsFolder mods;
+    const std::string drake = std::string(TALVOR_SOURCE_DIR) + "/docs/examples/mods/drake/";
+    for (const char* file : {"mod.ini", "data/drake.toml"})
+        mods.put(std::string("drake/") + file, test_support::read_text_file(drake + file));
+    const std::vector<std::string> with_drake = {"--mods-dir", mods.path()}, without = {"--no-mods"};
+    const std::string kRosterAsked = "[autoplay] roster after the save\n";
+    const std::string kSaveOverQuestion = " save=21,0,0,0,msg644,";
+
+    // At the hub: out of Diro Veza Du, Z in the menu saves, A makes the file (Yes, left of
+    // No, to the question whether to save over the save there) and closes the "saved"
+    // message. Before it, `before_hub` gives the tick's button.
+    struct Run {
+        ProgramResult result;
+        std::string roster;  // team 0's group of the roster line asked for after the save
+    };
+    const auto save_at_hub = [&](const std::vector<std::string>& args, const PadFeed::Next& before_hub) {
+        Presser hub_presser;
+        bool saving = false, yes = false;
+        const auto at_hub = [](const ProgramResult& so_far) {
+            const int scene = state_head(last_state_line(so_far.out), "scene");
+            return scene == kHubScene || scene == kTeamScene;
+        };
+        PadFeed feed("", [&](const ProgramResult& so_far, int tick) -> std::string {
+            if (!at_hub(so_far) && !saving) return before_hub(so_far, tick);
+            return hub_presser.button(so_far, tick, [&](const std::string& state) -> std::string {
+                if (state_head(state, "scene") == kTeamScene) return "B";
+                if (state_head(state, "scene") != kHubScene) return "";
+                const int hub = state_head(state, "hub");
+                if (hub == kHubSavingState) saving = true;
+                if (hub == kHubSavingState && !yes && state.find(kSaveOverQuestion) != std::string::npos) {
+                    yes = true;
+                    return "LEFT";
+                }
+                return hub == kHubMenuState && !saving ? "Z" : hub == kHubSavingState ? "A" : "";
+            });
+        });
+        size_t saved_at = std::string::npos;
+        bool asked = false;
+        ProgramOptions options;
+        options.stdin_feed = [&](const ProgramResult& so_far) {
+            std::string text = feed.more(so_far);
+            if (saving && saved_at == std::string::npos) {
+                const size_t saving_at = so_far.out.find(" hub=" + std::to_string(kHubSavingState) + ",");
+                const size_t done = saving_at == std::string::npos ? saving_at : so_far.out.find(kCardDoneField, saving_at);
+                if (done != std::string::npos && so_far.out.find(" hub=" + std::to_string(kHubMenuState) + ",", done) !=
+                                                     std::string::npos)
+                    saved_at = done;
+            }
+            if (saved_at != std::string::npos && !asked) {
+                asked = true;
+                text += "LOG roster after the save\nROSTER\n";
+            }
+            return text;
+        };
+        Run run_of;
+        run_of.result = run(
+            options,
+            [&](const ProgramResult& so_far) {
+                const size_t at = so_far.out.find(kRosterAsked);
+                return at != std::string::npos && so_far.out.find("\n@R ", at) != std::string::npos;
+            },
+            args);
+        const std::string& out = run_of.result.out;
+        const size_t line = out.find("\n@R ", out.find(kRosterAsked));
+        if (line != std::string::npos) {
+            const std::string roster = out.substr(line + 1, out.find('\n', line + 1) - line - 1);
+            const size_t team = roster.find(" 0.0:");
+            run_of.roster = team == std::string::npos ? "" : roster.substr(team + 1, roster.find(' ', team + 1) - team - 1);
+        }
+        return run_of;
+    };
+    // From the title: a new game, as the play-through starts one.
+    const std::vector<std::string> buttons = story_buttons();
+    const auto new_game = [&](const ProgramResult& so_far, int tick) {
+        return tick < 1400 ? story_button(buttons, so_far, tick) : std::string();
+    };
+    // From the title: the load, A on it, and A on the "loaded" message.
+    const auto load = [&] {
+        auto chose_load = std::make_shared<bool>(false);
+        auto title_presser = std::make_shared<Presser>();
+        return [=](const ProgramResult& so_far, int tick) {
+            return title_presser->button(so_far, tick, [=](const std::string& state) -> std::string {
+                if (state_head(state, "scene") != kTitleScene) return "";
+                const std::string title = state_field(state, "title");
+                const int step = std::atoi(title.c_str());
+                if (step == kTitleLiftBlack || step == kTitleIntro) return "START";
+                if (step == kTitleLoadWait) return "A";
+                if (step != kTitleMainMenu || std::atoi(title.c_str() + title.find(',') + 1) != kTitleSettled) return "";
+                if (*chose_load) return "A";
+                *chose_load = true;
+                return "DOWN";
+            });
+        };
+    };
+
+    const Run first = save_at_hub(with_drake, new_game);
+    ASSERT_TRUE(first.result.ready) << "the new game was never saved at its hub:\n" << first.result.out;
+    EXPECT_TRUE(has(first.result.out, "[mods] new monster 200 (0xC8) \"drake\" from \"drake\"")) << first.result.out;
+    EXPECT_TRUE(first.roster.find("/200:") != std::string::npos) << first.roster;
+
+    const Run without_mod = save_at_hub(without, load());
+    ASSERT_TRUE(without_mod.result.ready) << "the game loaded without the mod was never saved at its hub:\n"
+                                          << without_mod.result.out;
+    const std::string notice = "1 new monster of a mod that is not installed is out of play (team 0's first): saves "
+                               "keep it, and a game loaded with the mod installed again gives it back.";
+    EXPECT_TRUE(has(without_mod.result.out, "[menu] notice: " + notice + "\n")) << without_mod.result.out;
+    EXPECT_TRUE(has(without_mod.result.out, "[save] new monsters: 0 moved to their current ids, 1 set aside (their "
+                                            "mod is not installed), 0 given back (their mod is installed again), 0 "
+                                            "given a new record\n"))
+        << without_mod.result.out;
+    EXPECT_EQ(without_mod.roster.find("/200:"), std::string::npos) << without_mod.roster;
+    const size_t places = first.roster.find('/');
+    ASSERT_NE(places, std::string::npos) << first.roster;
+    EXPECT_EQ(without_mod.roster, first.roster.substr(0, places) + "/-" +
+                                      first.roster.substr(first.roster.find('/', places + 1)))
+        << "team 0 fights with its first place empty";
+
+    const Run back = save_at_hub(with_drake, load());
+    ASSERT_TRUE(back.result.ready) << "the game loaded with the mod again never reached its hub:\n" << back.result.out;
+    EXPECT_TRUE(has(back.result.out, "[save] new monsters: 0 moved to their current ids, 0 set aside (their mod is not "
+                                     "installed), 1 given back (their mod is installed again), 0 given a new record\n"))
+        << back.result.out;
+    EXPECT_FALSE(has(back.result.out, "[menu] notice: " + notice)) << back.result.out;
+    EXPECT_EQ(back.roster, first.roster) << "Drake is back in team 0's first place, his record whole";
+}
+
+// The guide's worked new mission, The Marsh (a23), set out for from its world map menu:
+// Diro Veza Du left with B, START, and its map's engagement is fought on its new arena
+// 20 against the unit its section sets (marshal 0 at level 3 leading monster 5 at level
+// 4, alone), as the roster the battle holds shows.
+TEST_F(StoryMissionProgram, TheMarshIsFoughtOnItsNewArenaAgainstItsSectionsEnemy) {
+    constexpr int kBattleScene = 3;
+    const std::string kRosterAsked = "[autoplay] roster in the battle\n";
+    Presser presser;
+    bool asked = false;
+    PadFeed feed("", [&](const ProgramResult& so_far, int tick) {
+        return presser.button(so_far, tick, [](const std::string& state) -> std::string {
+            const int scene = state_head(state, "scene");
+            if (scene == kTeamScene) return "B";
+            return scene == kHubScene && state_head(state, "hub") == kHubMenuState ? "START" : "";
+        });
+    });
+    ProgramOptions options;
+    options.stdin_feed = [&](const ProgramResult& so_far) {
+        std::string text = feed.more(so_far);
+        if (!asked && has(so_far.err, "[map] battle: arena ") &&
+            state_head(last_state_line(so_far.out), "scene") == kBattleScene) {
+            asked = true;
+            text += "LOG roster in the battle\nROSTER\n";
+        }
+        return text;
+    };
+    const ProgramResult r = run(
+        options,
+        [&](const ProgramResult& so_far) {
+            const size_t at = so_far.out.find(kRosterAsked);
+            return at != std::string::npos && so_far.out.find("\n@R ", at) != std::string::npos;
+        },
+        {"--mods-dir", std::string(TALVOR_SOURCE_DIR) + "/docs/examples/mods", "--start-mission", "a23"});
+    ASSERT_TRUE(r.ready) << "The Marsh's battle never came:\n" << r.err;
+    EXPECT_TRUE(has(r.err, "[hub] \"newmission/a23.lsc\": loaded")) << r.err;
+    EXPECT_TRUE(has(r.err, "[map] battle: arena 20, ")) << r.err;
+    const size_t line = r.out.find("\n@R ", r.out.find(kRosterAsked)) + 1;
+    const std::string roster = r.out.substr(line, r.out.find('\n', line) - line);
+    // The enemy's unit 0: marshal 0 at level 3; monster 5 at level 4, its other places empty.
+    EXPECT_TRUE(test_support::Pattern(R"( 1\.0:0:3/5:4:\d+:\d+:\d+:\d+:\d+/-/- )").search(roster + " ")) << roster;
 }
 
 }  // namespace

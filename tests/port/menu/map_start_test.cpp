@@ -112,10 +112,10 @@ TEST_F(MapStart, SetsOutOnlyWithAnArmyTheHubWouldLetGo) {
          {{0, true, kNoSlot, 5}, {4, false, kNoSlot, 5}},
          1u << 4,
          "the mission's required team 4 is not deployed (its marshal is not owned)"},
-        {"a required team owned but out of the deploy slots",
+        {"a required team owned but out of the deploy slots, which Diro Veza Du deploys",
          {{0, true, 0, 5}, {2, true, kNoSlot, 5}},
          (1u << 0) | (1u << 2),
-         "the mission's required team 2 is not deployed (it is not in a deploy slot)"},
+         nullptr},
         {"a deployed marshal without monsters", {{1, true, 0, kNone}}, 1u << 1, "a deployed unit has no monsters"},
     };
     for (const Case& c : cases) {
@@ -153,6 +153,22 @@ TEST_F(MapStart, AMissionOfNoOwnedTeamIsToldByItsTeams) {
               "map=1: no team this mission allows is yours (team 1): no unit can set out, so the map does not start.");
     EXPECT_EQ(said, "[missionsel] map=1: no team this mission allows is yours (team 1): no unit can set out, the map "
                     "does not start\n");
+}
+
+// A mission that allows only a team the player does not own, while map=1 deployed the
+// team it requires: the hub's Diro Veza Du would leave no unit, so map=1 refuses as the
+// hub's START does, naming the mission's teams, and deploys nothing.
+TEST_F(MapStart, ARequiredTeamTheMissionDoesNotAllowIsNotDeployed) {
+    place({{0, true, 0, 5}}, 1u << 0);
+    mission_defs[kMissionRowStart[kStory] + kModMission].allowed = 1u << 1;
+    const std::string said = frame();
+    EXPECT_FALSE(hub_get_state().host.flags & kHubStartMission) << said;
+    EXPECT_EQ(std::string(missionsel_message()),
+              "map=1: no team this mission allows is yours (team 1): no unit can set out, so the map does not start.");
+    EXPECT_EQ(marshal_get_slot(0, 0), kNoSlot) << "the team the mission does not allow stays out";
+    HubWarning why{};
+    EXPECT_FALSE(hub_army_ready(&why));
+    EXPECT_EQ(why, HubWarning::no_team_allowed) << "the hub's START refuses the same army";
 }
 
 // A mission whose map start block builds its required team's unit itself (command 42): the

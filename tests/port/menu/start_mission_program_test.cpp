@@ -459,8 +459,12 @@ void StartMissionTestDisc::reach_ground_and_battle(const char* options_text, con
             test_support::Screen screen;
             if (earth < 0.9 && has(so_far.err, waiting) && read_screen(&screen))
                 earth = std::max(earth, earth_share(screen));
-            return has(so_far.err, "[map] battle: arena ") || has(so_far.err, kHeldForGood);
+            // The guide's battle is looked at in its first frames: which monsters it holds.
+            const bool battle =
+                has(so_far.err, "[map] battle: arena ") && (!c.guide_mods || has(so_far.out, "[battle] frame "));
+            return battle || has(so_far.err, kHeldForGood);
         };
+        if (c.guide_mods) options.env_set["PORT_TRACE_BATTLE"] = "1";
         std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--start-mission",
                                          std::string(c.mission) + options_text, "--window-pos", "0,0"};
         if (!input_script.empty()) args.insert(args.end(), {"--input-script", input_script});
@@ -476,18 +480,32 @@ void StartMissionTestDisc::reach_ground_and_battle(const char* options_text, con
             EXPECT_TRUE(has(r.err, "[hub] to Diro Veza Du\n")) << r.err.substr(0, 4000);
         }
         // The map goes on after the briefing's block end: the start block's marker, the
-        // fade, the goto over a command, the enemy unit.
+        // fade, the goto over a command, the enemy unit (the guide's mission leaves it
+        // to its mission table: its goto passes command 41 by, on to the unit's activation).
         size_t at = r.err.find("[map] enter: ");
-        for (const std::string command : {"4 kind 76 ", "5 kind 0 op 13 ", "6 kind 0 op 27 ", "8 kind 0 op 41 "}) {
+        const char* const brought_on = c.guide_mods ? "10 kind 0 op 44 " : "8 kind 0 op 41 ";
+        for (const std::string command : {"4 kind 76 ", "5 kind 0 op 13 ", "6 kind 0 op 27 ", brought_on}) {
             at = at == std::string::npos ? at : r.err.find(step + command, at);
             EXPECT_NE(at, std::string::npos) << command;
         }
         EXPECT_EQ(r.err.find(step + "7 "), std::string::npos) << "the goto's target";
-        EXPECT_TRUE(has(r.err, "[map] battle: arena " + std::to_string(testdisc::kDiscMissionArena) + ", time of day "))
+        if (c.guide_mods) {
+            EXPECT_EQ(r.err.find(step + "8 "), std::string::npos) << "the guide's goto's target";
+        }
+        // The guide's mission is fought on its new arena.
+        const int arena = c.guide_mods ? testdisc::kGuideMarshArena : testdisc::kDiscMissionArena;
+        EXPECT_TRUE(has(r.err, "[map] battle: arena " + std::to_string(arena) + ", time of day "))
             << r.err.substr(0, 4000);
         EXPECT_FALSE(has(r.err, ": refused")) << r.err.substr(0, 4000);
         if (c.guide_mods) {
             EXPECT_TRUE(has(r.out, "[mods] new stage 23 (\"marsh\"): starts as retail stage 0 by reference")) << r.out;
+            // The enemy is the mission table's unit of one monster (the section's monster 5),
+            // not the disc mission's three: the enemy's second and third places are empty (-1).
+            const size_t frame = r.out.find("[battle] frame ");
+            ASSERT_NE(frame, std::string::npos) << r.out;
+            const std::string line = r.out.substr(frame, r.out.find('\n', frame) - frame);
+            const test_support::Pattern one_enemy(R"(hp/energy:( [1-9]\d*/\d+){4}( -1/0){2}$)");
+            EXPECT_TRUE(one_enemy.search(line)) << line;
         }
     }
 }

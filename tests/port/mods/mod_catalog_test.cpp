@@ -252,6 +252,12 @@ TEST(ModCatalog, ModIniInAnotherEncodingOrPastItsFieldsIsSaid) {
         {"UTF-16 BE", utf16(false, "name = Marsh\r\n"), "m",
          {"2 mod.ini: the file is saved as UTF-16 (it begins with the bytes FE FF): save it as UTF-8; none of its "
           "lines is read"}},
+        {"UTF-16 LE without a mark", utf16(true, "name = Marsh\r\nrequires = marsh\r\n").substr(2), "m",
+         {"2 mod.ini: the file is saved as UTF-16 (every second byte of it is 00, with no byte order mark: "
+          "little-endian): save it as UTF-8; none of its lines is read"}},
+        {"a requires of control bytes", "requires = gone\x1B[2Jpack\x07\n", "m",
+         {"1 requires \"gone\\x1B[2Jpack\\x07\", which is not installed: the mod's entries that name its arenas are "
+          "refused"}},
         {"a Latin-1 letter", "version = 2\nname = Caf\xE9 Marsh\n", "m",
          {"2 mod.ini line 2: the value of \"name\" is not UTF-8 (byte 0xE9 at position 4; save the file as UTF-8); "
           "the line is not used"}},
@@ -433,6 +439,19 @@ TEST(ModFiles, ChecksRecordsAndWholeFiles) {
     EXPECT_TRUE(past);
     EXPECT_TRUE(code);
     EXPECT_TRUE(script);
+}
+
+// files/ holds disc paths: one past the disc's 159 bytes is refused by that limit, and
+// the sentence says which limit it is.
+TEST(ModFiles, AFilesPathPastADiscPathsLimitIsRefusedNamingIt) {
+    ModsFolder mods;
+    const std::string folder(40, 'f');
+    const std::string rel = folder + "/" + folder + "/" + folder + "/" + folder + "/x.bin";  // 170 bytes
+    mods.put("m/files/" + rel, "x");
+    Scan scan(mods.path());
+    EXPECT_TRUE(scan.mod("m").files.empty());
+    EXPECT_EQ(texts(scan.mod("m")), (std::vector<std::string>{"2 files/" + rel + ": the path is longer than the 159 "
+                                                              "bytes of a disc path (files/ holds the disc's paths)"}));
 }
 
 TEST(ModFiles, LinksThatLeaveTheFilesFolderAreRefusedAndDeepFoldersAreNotEntered) {

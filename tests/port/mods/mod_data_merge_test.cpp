@@ -50,6 +50,22 @@ protected:
     ModsFolder mods_;
 };
 
+// A .toml file whose name passes the 95 bytes a data file's name may have is refused by
+// that limit, not taken for a file of another kind.
+TEST_F(ModDataFolders, ADataFileOfTooLongANameIsRefusedByItsLimit) {
+    const std::string name = std::string(91, 'n') + ".toml";  // 96 bytes
+    mods_.put("m/data/" + name, "[monster.6]\nluck = 2\n");
+    mods_.put("m/data/a.toml", "[monster.6]\nluck = 3\n");
+    std::vector<std::string> messages;
+    ModDataFolder* folder = load("m", &messages);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(messages, (std::vector<std::string>{"2 data/" + name + ": the file's name is longer "
+                                                  "than the 95 bytes a data file's name may have; the file is not "
+                                                  "read"}));
+    EXPECT_EQ(folder->data_count, 1);
+    moddata_folder_free(folder);
+}
+
 TEST_F(ModDataFolders, ReadsTheTomlFilesInNameOrderAndListsTheirProblems) {
     std::string bad;
     for (int i = 0; i < 10; ++i) bad += "[monster." + std::to_string(200 + i) + "]\nluck = 1\n";

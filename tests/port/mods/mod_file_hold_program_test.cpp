@@ -152,7 +152,7 @@ void ModFileHoldProgram::turn_off_and_apply(const std::string& menu, bool drawn)
     const size_t held = r.out.find("[menu] under the disc error: ");
     ASSERT_NE(held, std::string::npos) << r.out;
     EXPECT_TRUE(has(r.out.substr(held), "[mods] 1 mod(s) in " + mods_.path() + ": 0 enabled;")) << r.out;
-    EXPECT_TRUE(has(r.out, "[menu] Mods applied: files the game loads from now on use them\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "[menu] Mods applied: files the game loads from now on use them.\n")) << r.out;
     // Applied, the file is read again at once: the note never blames the image meanwhile.
     EXPECT_FALSE(has(r.out, "--verify-disc")) << r.out;
     EXPECT_FALSE(std::filesystem::exists(served_)) << "the file was put back";
@@ -200,7 +200,7 @@ TEST_F(ModFileHoldProgram, AFileOnlyTheModGivesComesBackWithTheModTurnedOnAgain)
     ASSERT_TRUE(r.ready) << r.out.substr(0, 8000) << r.err.substr(0, 6000);
     EXPECT_TRUE(has(at_note, note_start() + kNoDiscFile)) << at_note;
     EXPECT_FALSE(has(r.out, "--verify-disc")) << r.out;
-    EXPECT_EQ(count(r.out, "[menu] Mods applied: files the game loads from now on use them\n"), 2u) << r.out;
+    EXPECT_EQ(count(r.out, "[menu] Mods applied: files the game loads from now on use them.\n"), 2u) << r.out;
     const size_t left = r.out.find(off);
     ASSERT_NE(left, std::string::npos) << r.out;
     EXPECT_TRUE(has(r.out.substr(left), "[mods] 1 mod(s) in " + mods_.path() + ": 1 enabled;")) << r.out;

@@ -133,6 +133,33 @@ TEST(ModSet, ANewMissionsScriptTakesOverAFileAtItsPath) {
     EXPECT_EQ(resolved.set->mods[0].winning_changes, 0);
 }
 
+// A required mod switched off that gives the mod no arena it names: the warning says what
+// is lost instead (its new missions, numbered after the required mod's), and one of no new
+// mission is a note that nothing of it is lost.
+TEST(ModSet, ADisabledRequiredModIsToldByWhatTheModLoses) {
+    ModsFolder mods;
+    mods.put("marsh/m1.lsc", std::string(16688, '\0'));
+    mods.put("marsh/data/m.toml", "[mission.azmer.22]\nscript = 'm1.lsc'\nkey = 'marsh'\n");
+    mods.put("fen/mod.ini", "requires = marsh\n");
+    mods.put("fen/f1.lsc", std::string(16688, '\0'));
+    mods.put("fen/data/f.toml", "[mission.azmer.23]\nscript = 'f1.lsc'\nkey = 'fen'\n");
+    mods.put("reed/mod.ini", "requires = marsh\n");
+    mods.put("reed/data/r.toml", "[monster.5]\nluck = 2\n");
+    Resolved resolved(mods.path(), "", "marsh");
+    const auto said = [&](const char* folder) {
+        std::vector<std::string> texts;
+        const int32_t mod = mods_find(resolved.set, folder);
+        for (const ModSetMessage& m : resolved.set->messages)
+            if (m.mod == mod) texts.push_back(std::to_string(m.severity) + " " + m.text);
+        return texts;
+    };
+    EXPECT_EQ(said("fen"), (std::vector<std::string>{"1 requires \"marsh\", which is disabled: no entry of this mod "
+                                                     "names an arena it gives, but its new missions (a24) come after "
+                                                     "those \"marsh\" adds and are not added without them"}));
+    EXPECT_EQ(said("reed"), (std::vector<std::string>{"0 requires \"marsh\", which is disabled; no entry of this mod "
+                                                      "names an arena it gives"}));
+}
+
 // Routes dropped while the set is built (here for a mission that does not exist) are
 // counted among the set's refusals, so that its summary does not say none were.
 TEST(ModSet, RoutesDroppedWhileTheSetIsBuiltCountAsRefused) {

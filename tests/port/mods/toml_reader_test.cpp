@@ -28,6 +28,11 @@ TEST(TomlReader, AFileInUtf16IsSaidToBeUtf16) {
     EXPECT_EQ(refusal(utf16(false)),
               "line 1: the file is saved as UTF-16 (it begins with the bytes FE FF): save it as UTF-8");
     EXPECT_EQ(refusal("\xEF\xBB\xBFx = 1\n"), "read");
+    // Without a mark, as some tools save it: every second byte is 00.
+    EXPECT_EQ(refusal(utf16(true).substr(2)), "line 1: the file is saved as UTF-16 (every second byte of it is 00, "
+                                              "with no byte order mark: little-endian): save it as UTF-8");
+    EXPECT_EQ(refusal(utf16(false).substr(2)), "line 1: the file is saved as UTF-16 (every second byte of it is 00, "
+                                               "with no byte order mark: big-endian): save it as UTF-8");
 }
 
 // A ';' comment is named where it stands: on a line of its own, indented, after a value or a table.

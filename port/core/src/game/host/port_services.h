@@ -87,6 +87,8 @@ struct PortServices {
     int32_t (*mission_title_id)(int32_t story, int32_t slot, int32_t retail_title);
     void (*save_marker_write)(uint8_t* prefix, const uint8_t* data);
     int (*save_mission_check)(uint8_t* data, const uint8_t* prefix);
+    // A sentence about a loaded save that the player reads on screen (and the log).
+    void (*save_notice)(const char* text);
 
     // The battle effects' setting effects.mode: 0 the game's modules, 1 the stub.
     int32_t (*effects_mode)();

@@ -136,6 +136,10 @@ bool hub_army_ready(HubWarning* why) {
 }
 
 bool hub_warning_sentence(HubWarning reason, char* out, size_t size) {
+    if (reason == HubWarning::map_without_unit) {
+        std::snprintf(out, size, "The mission ended: no unit of yours stood on its map when its start was over.");
+        return true;
+    }
     if (reason == HubWarning::no_unit) {
         std::snprintf(out, size, "No unit is deployed: choose a team in Diro Veza Du before you set out.");
         return true;
@@ -349,6 +353,13 @@ void hub_enter(int32_t) {
     palettes_reset();
     window_reset(h.warning, kWarningRect);
     h.warning_reason = HubWarning::marshal_without_monsters;
+    if (mission_start_take_no_unit()) {
+        h.warning_reason = HubWarning::map_without_unit;
+        window_open(h.warning, 0);
+        char sentence[kHubWarningSentenceBytes];
+        hub_warning_sentence(h.warning_reason, sentence, sizeof sentence);
+        std::fprintf(stderr, "[hub] the warning shows: %s\n", sentence);
+    }
     window_reset(h.options, kOptionsRect);
 }
 

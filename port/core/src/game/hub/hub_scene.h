@@ -37,8 +37,10 @@ constexpr int32_t kHubWarningMessage = 1477;
 
 // Why START was refused: the game's message names a marshal without monsters; an army
 // of no unit (a case of the port's own) is told by a sentence of its own, which says
-// when the mission allows no team the player owns, so that none can be chosen.
-enum class HubWarning : uint8_t { marshal_without_monsters, no_unit, no_team_allowed };
+// when the mission allows no team the player owns, so that none can be chosen. A map
+// that ended because no unit of the player's stood on it when its start block was over
+// says so on the hub it goes back to.
+enum class HubWarning : uint8_t { marshal_without_monsters, no_unit, no_team_allowed, map_without_unit };
 constexpr size_t kHubWarningSentenceBytes = 128;
 
 struct HubWindow {

@@ -15,6 +15,7 @@
 #include "port/core/src/game/hub/hub_scene.h"
 #include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/mission/script_ctx.h"
+#include "port/core/src/game/mission/start_block.h"
 #include "port/core/src/game/state/fade_layers.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/core/src/game/state/save_ctx.h"
@@ -126,12 +127,22 @@ TEST_F(HubScene, StartIsRefusedForAnArmyOfNoUnit) {
 TEST_F(HubScene, StartLetsAnArmyOfNoUnitGoWhenTheStartBlockBuildsOne) {
     constexpr int32_t kLoop = 20, kBlock = kLoop - 3;
     constexpr uint8_t kMarker = 0x4C, kCommand = 0, kPlayerUnit = 42, kGoto = 27, kIfVar = 52, kReturn = 30,
-                      kHubFlagSet = 37;
+                      kHubFlagSet = 37, kSetVar = 28, kRandom = 18, kEngageAtPoint = 33, kAmbush = 32,
+                      kUnitNear = 54, kUnitHasMonster = 61, kIfEngaged = 53;
     struct Cmd {
         int32_t at;
         uint8_t kind, op;
         std::vector<std::pair<int32_t, uint16_t>> words;  // word index in arg
     };
+    // A block that builds the player's unit and returns.
+    const auto builds_at = [](int32_t at) {
+        return std::vector<Cmd>{{at, kCommand, kPlayerUnit, {}}, {at + 1, kCommand, kReturn, {}}};
+    };
+    const auto with = [](std::vector<Cmd> a, const std::vector<Cmd>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const uint16_t to50 = uint16_t(script_offset_of(50)), to60 = uint16_t(script_offset_of(60));
     const auto loop_marker = [](int32_t at) { return Cmd{at, kMarker, 0, {{0, uint16_t(kScriptModeLoop)}}}; };
     // A test that calls the block at `to` either way.
     const auto always_calls = [](int32_t at, int32_t to) {
@@ -177,6 +188,38 @@ TEST_F(HubScene, StartLetsAnArmyOfNoUnitGoWhenTheStartBlockBuildsOne) {
          {{kBlock, kCommand, kGoto, {{0, uint16_t(script_offset_of(50))}}}, always_calls(50, 60), always_calls(60, 70),
           always_calls(70, 80), always_calls(80, 90), {90, kCommand, kPlayerUnit, {}}},
          true},
+        // The walk answers a test as the map does for an army of no unit.
+        {"command 42 for the enemy's side", {{kBlock, kCommand, kPlayerUnit, {{0, 1}}}, loop_marker(kBlock + 1)},
+         false},
+        {"command 42 behind a test of a variable nothing sets, which the map starts at 0",
+         with({{kBlock, kCommand, kIfVar, {{0, 1 << 8}, {1, to50}}}, loop_marker(kBlock + 1)}, builds_at(50)), false},
+        {"command 42 behind a test of a variable the start block sets",
+         with({{kBlock, kCommand, kSetVar, {{0, 1 << 8}}}, {kBlock + 1, kCommand, kIfVar, {{0, 1 << 8}, {1, to50}}},
+               loop_marker(kBlock + 2)},
+              builds_at(50)),
+         true},
+        {"command 42 behind a test of a variable a random draw set",
+         with({{kBlock, kCommand, kRandom, {{0, 1 << 8}}}, {kBlock + 1, kCommand, kIfVar, {{0, 1 << 8}, {1, to50}}},
+               loop_marker(kBlock + 2)},
+              builds_at(50)),
+         true},
+        {"command 42 after an engagement, which no unit of the player's begins",
+         {{kBlock, kCommand, kEngageAtPoint, {{5, to60}, {6, to60}}}, {kBlock + 1, kCommand, kPlayerUnit, {}}},
+         true},
+        {"command 42 only where an ambush's outcome leads",
+         with({{kBlock, kCommand, kAmbush, {{2, to50}, {3, to50}}}, loop_marker(kBlock + 1)}, builds_at(50)), false},
+        {"command 42 where a test of an engagement calls its then",
+         with({{kBlock, kCommand, kIfEngaged, {{2, to50}}}, loop_marker(kBlock + 1)}, builds_at(50)), false},
+        {"command 42 where a test of a player's unit near a place calls its then",
+         with({{kBlock, kCommand, kUnitNear, {{4, to50}}}, loop_marker(kBlock + 1)}, builds_at(50)), false},
+        {"command 42 where a test of a player's unit near a place calls its else",
+         with({{kBlock, kCommand, kUnitNear, {{5, to50}}}, loop_marker(kBlock + 1)}, builds_at(50)), true},
+        {"command 42 where a test of an enemy unit near a place calls its then",
+         with({{kBlock, kCommand, kUnitNear, {{3, 1}, {4, to50}}}, loop_marker(kBlock + 1)}, builds_at(50)), true},
+        {"command 42 where a test of a unit's monster calls its then",
+         with({{kBlock, kCommand, kUnitHasMonster, {{2, to50}}}, loop_marker(kBlock + 1)}, builds_at(50)), false},
+        {"command 42 where a test of a unit's monster calls its else",
+         with({{kBlock, kCommand, kUnitHasMonster, {{3, to50}}}, loop_marker(kBlock + 1)}, builds_at(50)), true},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -243,6 +286,24 @@ TEST_F(HubScene, StartRefusedForAMissionOfNoOwnedTeamNamesItsTeams) {
     char shown[kHubWarningSentenceBytes];
     ASSERT_TRUE(hub_warning_sentence(hub().warning_reason, shown, sizeof shown));
     EXPECT_STREQ(shown, "No unit is deployed: choose a team in Diro Veza Du before you set out.");
+}
+
+// A map that ended because no unit of the player's stood on it when its start block was
+// over comes back to the hub with the warning open, saying why; the next entry does not.
+TEST_F(HubScene, AMapEndedForNoUnitOfThePlayersOpensTheWarningOnTheHubOnce) {
+    sbl_test_reset_memory();
+    save_set_flags(kSaveStoryMission);
+    mission_start_note_no_unit();
+    hub_enter(0);
+    EXPECT_TRUE(hub().warning.flags & kHubWindowShown);
+    char shown[kHubWarningSentenceBytes];
+    ASSERT_TRUE(hub_warning_sentence(hub().warning_reason, shown, sizeof shown));
+    EXPECT_STREQ(shown, "The mission ended: no unit of yours stood on its map when its start was over.");
+    hub().host.state = kHubMenu;
+    press(kA);
+    EXPECT_TRUE(hub().warning.flags & kHubWindowClosing) << "A closes the warning";
+    hub_enter(0);
+    EXPECT_FALSE(hub().warning.flags & kHubWindowShown);
 }
 
 TEST_F(HubScene, TheMenuWaitsForTheBriefing) {

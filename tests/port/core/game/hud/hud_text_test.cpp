@@ -153,7 +153,7 @@ TEST(HudTextLines, TheHubsSentencesForNoUnitFitTheWarningBox) {
     game_mission_counts[0] = 1;
     mission_defs[0] = MissionDef{};
     mission_defs[0].allowed = 0x3FF;
-    for (const HubWarning reason : {HubWarning::no_unit, HubWarning::no_team_allowed}) {
+    for (const HubWarning reason : {HubWarning::no_unit, HubWarning::no_team_allowed, HubWarning::map_without_unit}) {
         char sentence[kHubWarningSentenceBytes];
         ASSERT_TRUE(hub_warning_sentence(reason, sentence, sizeof sentence));
         SCOPED_TRACE(sentence);

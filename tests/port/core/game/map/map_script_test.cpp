@@ -7,7 +7,11 @@
 #include <functional>
 #include <string>
 
+#include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/game/mission/start_block.h"
 #include "tests/port/core/game/map/map_script_fixture.h"
+#include "tests/support/saved_tables.h"
+#include "tests/support/sbl_heap.h"
 
 namespace {
 
@@ -296,6 +300,229 @@ TEST_F(MapScript, StartBeginsThreeCommandsBeforeTheLoop) {
     EXPECT_EQ(ctx().mode, kScriptModeStart);
     EXPECT_EQ(ctx().vars[3], 0);
     EXPECT_NE(save_get_flags() & kSaveScriptStarted, 0u);
+}
+
+// A story map whose start block is over with no unit of the player's on it could never
+// end: at the marker that starts the main loop it ends as a lost mission does and leaves
+// the hub the word to say why. A unit of the player's own, deployed or built, keeps it
+// running; an enemy's unit that a command put in the player's row does not.
+TEST_F(MapScript, AStoryMapWhoseStartIsOverWithNoUnitOfThePlayersEndsAsALostMission) {
+    struct Case {
+        const char* what;
+        uint32_t save_flags;
+        std::function<void()> units;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"no unit at all", kSaveStoryMission, [] {}, true},
+        {"a unit of the player's", kSaveStoryMission, [] { map_units()[2].unit = unit_get(0, 2); }, false},
+        {"only an enemy's unit in the player's row", kSaveStoryMission, [] { map_units()[0].unit = unit_get(1, 0); },
+         true},
+        {"only a defeated unit of the player's", kSaveStoryMission,
+         [] {
+             map_units()[0].unit = unit_get(0, 0);
+             map_units()[0].flags = kUnitDefeated;
+         },
+         true},
+        {"no unit on a map that is no story mission's", 0, [] {}, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        mission_start_take_no_unit();
+        save_set_flags(c.save_flags);
+        c.units();
+        ctx().mode = kScriptModeStart;
+        op(0, 0).w(2, kScriptModeLoop).c->kind = kCmdMarker;
+        testing::internal::CaptureStderr();
+        step();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ctx().mode, kScriptModeLoop) << c.what;
+        EXPECT_EQ((state().flags & kMapMissionOver) != 0, c.ends) << c.what;
+        EXPECT_EQ(state().mode == kMapModeEnding, c.ends) << c.what;
+        EXPECT_EQ(yielded(), c.ends) << c.what;
+        EXPECT_EQ(mission_start_take_no_unit(), c.ends) << c.what;
+        EXPECT_EQ(said, c.ends ? "[map] t01.lsc: the start block is over and no unit of the player's stands on the "
+                                 "map, so the mission ends as a lost one and the army goes back to the hub\n"
+                               : "")
+            << c.what;
+    }
+    // A marker that is no loop's keeps the start block running.
+    SetUp();
+    save_set_flags(kSaveStoryMission);
+    ctx().mode = kScriptModeBriefing;
+    op(0, 0).w(2, kScriptModeStart).c->kind = kCmdMarker;
+    step();
+    EXPECT_EQ(state().flags & kMapMissionOver, 0u);
+}
+
+// What START asks of a start block for an army of no unit, against the map's own
+// interpreter run on the same script with every row of the player's empty: the teams of
+// the player's units the map builds (command 42) are the teams the walk finds. Each case
+// is a command whose answer hangs on the player's rows as the start block leaves them;
+// the map's engagements end won.
+TEST_F(MapScript, TheStartBlockWalkFindsTheTeamsTheMapBuildsForAnArmyOfNoUnit) {
+    constexpr uint8_t kMarshal = 20;
+    constexpr uint16_t kMonster = 77;
+    const auto loop = [this](int32_t n) { op(n, 0).w(2, kScriptModeLoop).c->kind = kCmdMarker; };
+    const auto builds = [this](int32_t n, uint8_t team) { op(n, 42).b(2, 0).b(3, team).b(4, team); };
+    const auto on_map = [this](int32_t n) { op(n, 44).b(2, 0).b(3, 0); };
+    const auto near = [this](int32_t n, uint8_t side, uint16_t then, uint16_t otherwise) {
+        op(n, 54).w(2, 0).w(4, 0).w(6, 50).b(8, side).b(9, 255).w(10, then).w(12, otherwise);
+    };
+    const auto has_monster = [this](int32_t n, uint16_t then, uint16_t otherwise) {
+        op(n, 61).w(2, kMarshal).w(4, kMonster).w(6, then).w(8, otherwise);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> script;
+        uint32_t teams;
+    };
+    const Case cases[] = {
+        {"a player's row on the map with no unit is no unit near a place",
+         [&] {
+             on_map(0);
+             near(1, 0, off(50), 0);
+             loop(2);
+             builds(50, 0);
+             op(51, 30);
+         },
+         0},
+        {"a unit of the player's built and on the map is near: its then is called",
+         [&] {
+             builds(0, 0);
+             on_map(1);
+             near(2, 0, off(50), 0);
+             loop(3);
+             builds(50, 1);
+             op(51, 30);
+         },
+         0b11},
+        {"a then of none steps past a command for each unit near",
+         [&] {
+             builds(0, 0);
+             on_map(1);
+             near(2, 0, 0, 0);
+             loop(3);
+             builds(4, 2);
+             loop(5);
+         },
+         0b101},
+        {"an enemy unit near a place",
+         [&] {
+             unit_get(1, 0)->side_team = 0x10;
+             formation_get(1, 0)->marshal = kMarshal;
+             map_units()[8].flags = kUnitOnMap;
+             near(0, 1, off(50), 0);
+             loop(1);
+             builds(50, 0);
+             op(51, 30);
+         },
+         0b1},
+        {"a player's row counted with no unit has no monster",
+         [&] {
+             on_map(0);
+             has_monster(1, off(50), 0);
+             loop(2);
+             builds(50, 0);
+             op(51, 30);
+         },
+         0},
+        {"a unit with the monster: then is called and stepped into at its second command",
+         [&] {
+             builds(0, 0);
+             on_map(1);
+             has_monster(2, off(50), 0);
+             loop(3);
+             builds(50, 1);
+             builds(51, 2);
+             op(52, 30);
+         },
+         0b101},
+        {"a unit with the monster: else is called on top of then",
+         [&] {
+             builds(0, 0);
+             on_map(1);
+             has_monster(2, off(50), off(60));
+             loop(3);
+             builds(50, 1);
+             builds(51, 2);
+             op(52, 30);
+             builds(60, 3);
+             op(61, 30);
+         },
+         0b1101},
+        {"an engagement at a point begins with a player's row on the map, unit or not",
+         [&] {
+             on_map(0);
+             op(1, 33).w(2, 0).w(4, 0).w(6, 50).b(10, 0).b(11, 255).w(12, off(50)).w(14, off(50));
+             loop(2);
+             builds(50, 0);
+             op(51, 30);
+         },
+         0b1},
+        {"an engagement at a base begins with the base's garrison, which only the running map knows",
+         [&] {
+             map_base_get(0)->garrison_count = 1;
+             map_base_get(0)->garrison[0] = 0;
+             op(0, 34).b(2, 0).b(4, 0).w(6, off(50)).w(8, off(50));
+             loop(1);
+             builds(50, 0);
+             op(51, 30);
+         },
+         0b1},
+        {"an ambush looks for a marshal, which a row with no unit has not",
+         [&] {
+             on_map(0);
+             op(1, 32).b(3, kMarshal).b(5, 0).w(6, off(50)).w(8, off(50));
+             loop(2);
+             builds(50, 0);
+             op(51, 30);
+         },
+         0},
+    };
+    test_support::SavedTables tables;
+    tables.keep(game_start_units);
+    for (const Case& c : cases) {
+        SetUp();
+        sbl_test_reset_memory();  // the map's loads of the built unit's pictures and model
+        save_reset_story();
+        for (int32_t slot = 0; slot < kUnitSlots; ++slot) {
+            unit_build_from_formation(0, slot, kTeams, 1);  // Diro Veza Du deployed nothing
+            unit_build_from_formation(1, slot, kTeams, 1);
+        }
+        c.script();
+        // The start unit that command 42 gives each team holds the marshal and the monster.
+        for (int32_t team = 0; team < kTeams; ++team) {
+            StartUnitDef& unit = game_start_units[save_get_story() * kTeams + team];
+            unit = StartUnitDef{};
+            unit.marshal = kMarshal;
+            unit.monster[0].id = kMonster;
+            unit.monster[1].id = unit.monster[2].id = 0xFFFF;
+        }
+        ScriptCtx from{};
+        from.mode = kScriptModeStart;
+        const uint32_t walked = mission_start_player_teams(*map_get_script(), from);
+
+        uint32_t built = 0;
+        ctx().mode = kScriptModeStart;
+        for (int32_t k = 0; k < 400 && ctx().mode != kScriptModeLoop; ++k) {
+            const HubCmd* cmd = ctx().pc >= 0 && ctx().pc < kMissionScriptCommands ? map_cmd(ctx().pc) : nullptr;
+            if (cmd != nullptr && cmd->kind == kCmdCommand && cmd->op == 42 && !script_waiting())
+                built |= 1u << cmd->arg.b[2];
+            if (state().mode == kMapModeEngage) {
+                if (cmd != nullptr && cmd->op >= 32 && cmd->op <= 34) {  // the battle is over, won
+                    state().battle_timer = 100;
+                    state().battle_outcome = 0;
+                } else {
+                    state().mode = kMapModeIdle;  // the map is back from it
+                }
+            }
+            step();
+        }
+        EXPECT_EQ(ctx().mode, kScriptModeLoop) << c.what << ": the map's start block did not end";
+        EXPECT_EQ(built, c.teams) << c.what << ": the map";
+        EXPECT_EQ(walked, c.teams) << c.what << ": the walk";
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Monsters that mods add, in a loaded save: records follow their keys to the ids
-// the installed mods give them now, and what no installed mod defines is emptied.
+// the installed mods give them now; what no installed mod defines leaves its id and
+// is set aside whole, out of play, until a load with its mod gives it back.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/base/byte_order.h"
@@ -75,9 +77,10 @@ TEST_F(SaveNewMonsters, RecordsFollowTheirKeysAndUnknownOnesAreEmptied) {
     testing::internal::CaptureStdout();
     const NewMonsterRemap counts = save_remap_new_monsters(save.bytes.data(), false);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[save] new monsters: 2 moved to their current ids, 1 removed (their mod is not installed), 0 given a new "
-              "record\n");
+              "[save] new monsters: 2 moved to their current ids, 1 set aside (their mod is not installed), 0 given back "
+              "(their mod is installed again), 0 given a new record\n");
     EXPECT_EQ(counts.moved, 2);
+    EXPECT_EQ(counts.set_aside, 1);
     EXPECT_EQ(save.roster(187)[offsetof(RosterEntry, hp)], 22);
     EXPECT_EQ(save.roster(190)[offsetof(RosterEntry, hp)], 11);
     EXPECT_EQ(save.roster(189)[0], 0);
@@ -103,9 +106,9 @@ TEST_F(SaveNewMonsters, ASaveWithModsLoadsWithoutThemAndAnOldSaveHasNoKeys) {
     testing::internal::CaptureStdout();
     save_remap_new_monsters(save.bytes.data(), false);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[save] new monsters: 0 moved to their current ids, 1 removed (their mod is not installed), 0 given a new "
-              "record\n");
-    // The whole record is emptied: a later mod at this id must not find the gone monster's HP or experience.
+              "[save] new monsters: 0 moved to their current ids, 1 set aside (their mod is not installed), 0 given "
+              "back (their mod is installed again), 0 given a new record\n");
+    // Its id is emptied: a later mod at this id must not find the gone monster's HP or experience.
     EXPECT_EQ(std::vector<uint8_t>(save.roster(187), save.roster(188)), std::vector<uint8_t>(sizeof(RosterEntry), 0));
     EXPECT_EQ(platform::load_le16(save.formation_monster(4, 2)), 0xFFFF);
 
@@ -121,6 +124,86 @@ TEST_F(SaveNewMonsters, ASaveWithModsLoadsWithoutThemAndAnOldSaveHasNoKeys) {
     EXPECT_EQ(counts.moved, 0);
     EXPECT_EQ(counts.given_new_record, 1);
     EXPECT_EQ(old.key(0), kDrake);
+}
+
+// A save loaded without a mod keeps that mod's monster aside: the player is told on
+// screen, the game's own next save writes it as it stands, and a load of that save with
+// the mod installed again gives the monster back whole, in its team's slot.
+TEST_F(SaveNewMonsters, AMonsterOfAModNotInstalledIsKeptAsideAndGivenBackWhenItsModIs) {
+    static std::vector<std::string> told;
+    told.clear();
+    port_.services.save_notice = [](const char* text) { told.push_back(text); };
+    SaveData save;
+    save.key(0, kDrake);
+    uint8_t* drake = save.roster(187);
+    drake[0] = 3;  // owned and seen
+    platform::store_le16(drake + offsetof(RosterEntry, hp), 4321);
+    platform::store_le16(drake + offsetof(RosterEntry, exp), 777);
+    const std::vector<uint8_t> record(drake, drake + sizeof(RosterEntry));
+    platform::store_le16(save.formation_monster(0, 0), 187);
+    platform::store_le16(save.formation_monster(0, 1), 5);
+
+    // Loaded with no mod: out of play, nothing of it owned, its key kept, and the player told.
+    g_keys.clear();
+    testing::internal::CaptureStdout();
+    NewMonsterRemap counts = save_remap_new_monsters(save.bytes.data(), false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(counts.set_aside, 1);
+    EXPECT_EQ(platform::load_le16(save.formation_monster(0, 0)), 0xFFFF);
+    EXPECT_EQ(told, (std::vector<std::string>{"1 new monster of a mod that is not installed is out of play (team 0's "
+                                              "first): saves keep it, and a game loaded with the mod installed again "
+                                              "gives it back."}));
+    for (int32_t id = 187; id < 10000; ++id)
+        EXPECT_EQ(save.roster(id)[0] & 1, 0) << "monster " << id << " is owned while its mod is not installed";
+
+    // The game's own save with the mod still off, then a load with the mod back (now at 189).
+    save_write_new_monster_keys(save.bytes.data());
+    g_keys = {kImp, 0, kDrake};
+    told.clear();
+    testing::internal::CaptureStdout();
+    counts = save_remap_new_monsters(save.bytes.data(), false);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(counts.given_back, 1) << said;
+    EXPECT_EQ(counts.given_new_record, 1) << "only the imp is new";
+    EXPECT_EQ(std::vector<uint8_t>(save.roster(189), save.roster(190)), record) << "the drake comes back whole";
+    EXPECT_EQ(platform::load_le16(save.formation_monster(0, 0)), 189) << "in its team's slot";
+    EXPECT_EQ(platform::load_le16(save.formation_monster(0, 1)), 5);
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(save.key(2), kDrake);
+    EXPECT_EQ(save.key(kNewMonsterCount - 1), 0u) << "nothing is aside any more";
+
+    // Given back where its slot was taken meanwhile: the team's first empty slot.
+    SaveData taken;
+    taken.key(0, kDrake);
+    taken.roster(187)[0] = 3;
+    platform::store_le16(taken.formation_monster(2, 0), 187);
+    platform::store_le16(taken.formation_monster(2, 1), 0xFFFF);
+    platform::store_le16(taken.formation_monster(2, 2), 0xFFFF);
+    g_keys.clear();
+    testing::internal::CaptureStdout();
+    save_remap_new_monsters(taken.bytes.data(), false);
+    platform::store_le16(taken.formation_monster(2, 0), 7);
+    g_keys = {kDrake};
+    save_remap_new_monsters(taken.bytes.data(), false);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(platform::load_le16(taken.formation_monster(2, 0)), 7);
+    EXPECT_EQ(platform::load_le16(taken.formation_monster(2, 1)), 187);
+
+    // Given back to a team filled meanwhile: owned, in no team, and the team as it is.
+    SaveData full;
+    full.key(0, kDrake);
+    full.roster(187)[0] = 3 | 2 << 2;  // owned and seen, in team 2
+    platform::store_le16(full.formation_monster(2, 0), 187);
+    g_keys.clear();
+    testing::internal::CaptureStdout();
+    save_remap_new_monsters(full.bytes.data(), false);
+    for (int32_t slot = 0; slot < 3; ++slot) platform::store_le16(full.formation_monster(2, slot), uint16_t(7 + slot));
+    g_keys = {kDrake};
+    save_remap_new_monsters(full.bytes.data(), false);
+    testing::internal::GetCapturedStdout();
+    for (int32_t slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(platform::load_le16(full.formation_monster(2, slot)), 7 + slot);
+    EXPECT_EQ(full.roster(187)[0], 3 | 10 << 2) << "owned and seen, in no team";
 }
 
 }  // namespace
