@@ -145,7 +145,8 @@ const char* const kExplanations[][2] = {
                       "match. Only the view changes: the battle is the same for both players."},
     {"versus.free_camera", "Hold Z (Tab) and move the C-stick (I J K L) to look around the battle, L and R (Q and E) "
                            "to zoom. The view goes back to the game's when you let go of Z; in a replay it stays until "
-                           "you tap Z. Only your own screen moves."},
+                           "you tap Z. Only your own screen moves. Z pressed and let go without moving the view is "
+                           "the game's Z, so it still picks Special at a command menu."},
 };
 
 void format_number(const char* format, float value, bool integer, char* out, size_t size) {
