@@ -232,7 +232,11 @@ void row_end(SettingRow& row) {
         char text[kHelpBytes], def[kHelpBytes / 2];
         menu_setting_default_text(row.desc, row.format, row.factor, def, sizeof def);
         std::snprintf(text, sizeof text, "Reset to the default, %s.", def);
-        if (ImGui::IsItemHovered()) menu_item_help(text);
+        // Only the pointer on the marker itself: with the marker a dot the last item is
+        // the row's control, which the library counts as hovered while the keys or the
+        // pad have it, and the row's own help must stay.
+        if (ImGui::GetItemID() == ImGui::GetID(marker) && ImGui::IsItemHovered(ImGuiHoveredFlags_NoNavOverride))
+            menu_item_help(text);
     }
     if (reset) {
         settings_reset(key);

@@ -817,18 +817,43 @@ void page(const MenuLayout& layout, float top, float height) {
     ImGui::EndChild();
 }
 
-// A help text that wraps past its lines loses trailing sentences until it fits.
-std::string fit_help(const std::string& text, float width, int32_t lines) {
+}  // namespace
+
+// A help text that wraps past its lines loses trailing sentences until it fits. When
+// its first sentence alone does not fit, the text is drawn smaller, down to a floor;
+// past that the sentence ends at its last whole word that fits, marked by an ellipsis.
+MenuHelpFit menu_help_fit(const std::string& text, float width, int32_t lines) {
+    constexpr float kSmallestFactor = 0.8f;
+    constexpr int32_t kSizeSteps = 4;
     ImFont* small = menu_font(kFontSmall);
-    float size = menu_font_size(kFontSmall), limit = lines * size + 1;
+    const float normal = menu_font_size(kFontSmall), limit = lines * normal + 1;
+    const auto fits = [&](const std::string& t, float size) {
+        return small->CalcTextSizeA(size, FLT_MAX, width, t.c_str()).y <= limit;
+    };
     std::string fitted = text;
-    while (small->CalcTextSizeA(size, FLT_MAX, width, fitted.c_str()).y > limit) {
-        size_t cut = fitted.rfind(". ", fitted.size() - 2);
+    while (!fits(fitted, normal)) {
+        const size_t cut = fitted.size() < 2 ? std::string::npos : fitted.rfind(". ", fitted.size() - 2);
         if (cut == std::string::npos) break;
         fitted.resize(cut + 1);
     }
-    return fitted;
+    if (fits(fitted, normal)) return {fitted, normal};
+    for (int32_t step = 1; step <= kSizeSteps; ++step) {
+        const float size = normal * (1 - (1 - kSmallestFactor) * static_cast<float>(step) / kSizeSteps);
+        if (fits(fitted, size)) return {fitted, size};
+    }
+    const float size = normal * kSmallestFactor;
+    static const std::string kEllipsis = "\u2026";
+    std::string cut = fitted;
+    while (!cut.empty() && !fits(cut + kEllipsis, size)) {
+        const size_t space = cut.find_last_of(' ');
+        cut.resize(space == std::string::npos ? 0 : space);
+        while (!cut.empty() && (cut.back() == ',' || cut.back() == ':' || cut.back() == ';' || cut.back() == ' '))
+            cut.pop_back();
+    }
+    return {cut + kEllipsis, size};
 }
+
+namespace {
 
 struct FooterHints {
     std::vector<MenuKeyHint> hints;
@@ -923,14 +948,15 @@ void footer(const MenuLayout& layout, float top, float height, bool two_rows, in
         if (!taken.empty()) g_help.hovered = taken;
         else if (g_help.lines > 0 && g_help.pointer_in_page) taken = g_help.hovered;
     }
-    std::string help = fit_help(taken, layout.content, std::max(help_limit, 1));
+    const MenuHelpFit fit = taken.empty() ? MenuHelpFit{} : menu_help_fit(taken, layout.content, std::max(help_limit, 1));
+    const std::string& help = fit.text;
     if (!g_window.row_muted || !help.empty()) g_help.shown = 0;
     if (!help.empty()) {
-        const float needed = small->CalcTextSizeA(small_size, FLT_MAX, layout.content, help.c_str()).y;
+        const float needed = small->CalcTextSizeA(fit.size, FLT_MAX, layout.content, help.c_str()).y;
         g_help.shown = std::min(std::max(static_cast<int32_t>(std::ceil(needed / small_size - 0.01f)), 1), help_limit);
         // Until the next frame gives it the room it needs, a longer text shows the lines it has.
         ImVec4 clip(x, y, x + layout.content, y + 10 * s() + g_help.lines * small_size + 1);
-        list->AddText(small, small_size, ImVec2(x, y + 10 * s()), menu_colour_u32(p.muted_text), help.c_str(),
+        list->AddText(small, fit.size, ImVec2(x, y + 10 * s()), menu_colour_u32(p.muted_text), help.c_str(),
                       nullptr, layout.content, &clip);
     }
     char fps[32];

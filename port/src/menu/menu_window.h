@@ -3,6 +3,7 @@
 // the search field and page title, the scrolling page, the help line, the key
 // hints and the frame rate; its keyboard and gamepad navigation. Main thread only.
 #include <cstdint>
+#include <string>
 
 #include "port/src/menu/menu_layout.h"
 
@@ -46,5 +47,13 @@ void menu_widget_handled();
 // took the mark: the navigation's own sounds then stay quiet.
 bool menu_widget_took_input();
 bool menu_focus_requested_tab(const char* label);
+
+// The help line's text as it fits a width and a number of the small font's lines,
+// and the size it is drawn at.
+struct MenuHelpFit {
+    std::string text;
+    float size = 0;
+};
+MenuHelpFit menu_help_fit(const std::string& text, float width, int32_t lines);
 
 }  // namespace menu
