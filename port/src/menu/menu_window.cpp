@@ -54,6 +54,7 @@ struct Window {
     bool request_sidebar = false;
     bool request_sidebar_cursor = false;
     bool request_page = false;
+    int32_t help_tab = -1;  // the page whose rows gave the help line's kept text
     bool request_search_focus = false;
     bool request_search_end = false;
     bool left_check = false;
@@ -672,6 +673,7 @@ struct HelpRoom {
     // Frames left in which the focused item is kept whole in view.
     int32_t keep_in_view = 0;
     std::string hovered;  // the last text a row under the pointer gave
+    std::string shown_text;  // the text the footer drew last
     bool pointer_in_page = false;
 };
 
@@ -950,6 +952,7 @@ void footer(const MenuLayout& layout, float top, float height, bool two_rows, in
     }
     const MenuHelpFit fit = taken.empty() ? MenuHelpFit{} : menu_help_fit(taken, layout.content, std::max(help_limit, 1));
     const std::string& help = fit.text;
+    g_help.shown_text = help;
     if (!g_window.row_muted || !help.empty()) g_help.shown = 0;
     if (!help.empty()) {
         const float needed = small->CalcTextSizeA(fit.size, FLT_MAX, layout.content, help.c_str()).y;
@@ -1117,6 +1120,8 @@ bool menu_window_page_middle(float* x, float* y) {
 
 float menu_window_right_edge() { return g_window.right_edge; }
 
+const std::string& menu_window_help_text() { return g_help.shown_text; }
+
 void menu_widget_sound(int32_t kind) {
     menu_sound_request(kind);
     g_window.widget_sound = true;
@@ -1154,6 +1159,12 @@ void menu_window() {
         g_window.request_sidebar_cursor = !GImGui->NavDisableHighlight;
     }
     st.tab = menu_tab_shown_next(st);
+    // Another page, however it came (a click, the keys, a menu script): the text a row of
+    // the last one gave is not this page's.
+    if (st.tab != g_window.help_tab) {
+        g_help.hovered.clear();
+        g_window.help_tab = st.tab;
+    }
     if (alpha <= 0) {
         g_window.aside.pending = false;  // a menu opened again starts as an open does
         platform::imgui::keep_text_input(false);

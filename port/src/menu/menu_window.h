@@ -38,6 +38,8 @@ void menu_window_step_aside();
 void menu_window_keep_item_at(uint32_t item, float screen_y);
 void menu_select_tab(int32_t tab);
 float menu_window_right_edge();
+// The help line's text as the latest frame drew it.
+const std::string& menu_window_help_text();
 // The middle of the page's view as the latest frame drew it, in the window's points;
 // false while no page has been drawn.
 bool menu_window_page_middle(float* x, float* y);
