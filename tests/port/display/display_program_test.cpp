@@ -394,6 +394,102 @@ TEST_F(DisplayProgram, FullscreenWithoutAWindowManagerCoversTheDisplayAndGivesTh
     }
 }
 
+// A window manager that ends while it holds the window fullscreen, or one that starts
+// while the window covers its display itself, leaves the window fullscreen, made so
+// in the way there is now; F11 then leaves fullscreen and comes back on the screen,
+// and the settings file says what the X server shows at every step.
+TEST_F(DisplayProgram, FullscreenHoldsWhenAWindowManagerComesOrGoes) {
+    const Geometry whole{0, 0, 1600, 1200}, framed{200, 150, 1024, 768};
+    const struct {
+        const char* what;
+        bool manager_at_start;
+        const char* said;
+    } cases[] = {
+        {"the manager ends", true, "the window manager ended while the window was fullscreen through it"},
+        {"a manager starts", false,
+         "a window manager started while the window covered its display: the manager makes it fullscreen now"},
+    };
+    struct FramedAgain {  // the other tests of the suite run framed
+        ~FramedAgain() {
+            if (window_manager_ != nullptr) return;
+            window_manager_ = new Background({"openbox", "--sm-disable"});
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    } framed_again;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(data());
+        if (c.manager_at_start && window_manager_ == nullptr) {
+            window_manager_ = new Background({"openbox", "--sm-disable"});
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        } else if (!c.manager_at_start) {
+            delete window_manager_;
+            window_manager_ = nullptr;
+        }
+        struct Step {
+            Geometry window;
+            std::string saved;
+            bool operator==(const Step&) const = default;
+        };
+        std::vector<Step> seen;
+        std::atomic<bool> done = false;
+        std::thread keys([&] {
+            const std::string id = game_window_id();
+            auto look = [&](const Geometry& want, const char* want_saved) {
+                Step step;
+                for (int i = 0; i < 300; ++i) {
+                    step = {x_geometry(id),
+                            ini_value(test_support::read_text_file(settings_file()), "display.fullscreen")};
+                    if (step == Step{want, want_saved}) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                seen.push_back(step);
+            };
+            auto f11 = [&] {
+                xdotool((window_manager_ != nullptr ? "windowactivate --sync " : "windowfocus --sync ") + id +
+                        " key F11");
+            };
+            if (!id.empty()) {
+                look(framed, "false");
+                f11();
+                look(whole, "true");
+                if (c.manager_at_start) {
+                    delete window_manager_;
+                    window_manager_ = nullptr;
+                } else {
+                    window_manager_ = new Background({"openbox", "--sm-disable"});
+                }
+                // Time for the manager to put the window back or frame it, and for the program to answer.
+                std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+                look(whole, "true");
+                f11();
+                look(framed, "false");
+                f11();
+                look(whole, "true");
+            }
+            done = true;
+        });
+        ProgramOptions options;
+        options.ready = [&done](const ProgramResult&) { return done.load(); };
+        ProgramResult r = run({"--log-every", "0", "--window", "1024x768", "--window-pos", "200,150"}, options);
+        keys.join();
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
+        const std::vector<Step> expected = {
+            {framed, "false"}, {whole, "true"}, {whole, "true"}, {framed, "false"}, {whole, "true"}};
+        ASSERT_EQ(seen.size(), expected.size()) << r.out << r.err;
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(seen[i] == expected[i]) << "step " << i << ": " << seen[i].window << ", display.fullscreen = "
+                                                << seen[i].saved << "\n" << r.out << r.err;
+        EXPECT_TRUE(contains(r.out + r.err, c.said)) << r.out << r.err;
+        // The status line of the Graphics page and the trace read the same state.
+        const std::vector<WindowLine> lines = window_lines(r.out);
+        ASSERT_FALSE(lines.empty()) << r.out;
+        EXPECT_EQ(lines.back().fullscreen, 1) << r.out;
+        EXPECT_EQ(lines.back().width, 1600) << r.out;
+    }
+}
+
 // What a program test saw of the run so far, set as its output arrives, for a helper
 // thread that acts on the window at the right moment.
 struct SeenSoFar {
