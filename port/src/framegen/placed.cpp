@@ -40,11 +40,13 @@ double apart(const FramegenTick& cur, const FramegenPlacedDraw& d, const Framege
 }
 
 // Alike draws drawn in another order (a depth-sorted table reorders them as they
-// turn) are paired by the least motion over all of them; very many, by their order.
+// turn) are paired by the least motion over all of them. Very many (a cloud of
+// particles) are drawn as recorded: by their order they would be paired wrong.
 void pair_alike(FramegenTick* cur, const FramegenTick& prev, const Alike& group) {
     const int n = static_cast<int>(group.now.size()), m = static_cast<int>(group.then.size());
-    if (n > kAlikeMax || m > kAlikeMax || (n == 1 && m == 1)) {
-        for (int i = 0; i < std::min(n, m); ++i) cur->placed[group.now[i]].partner = group.then[i];
+    if (n > kAlikeMax || m > kAlikeMax) return;
+    if (n == 1 && m == 1) {
+        cur->placed[group.now[0]].partner = group.then[0];
         return;
     }
     std::vector<double> cost(size_t(n) * m);

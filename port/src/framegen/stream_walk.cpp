@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/base/byte_order.h"
 #include "platform/base/trace_channels.h"
@@ -86,6 +87,7 @@ struct Walker {
     size_t first_shadow_unassigned = 0;
     int32_t draws = 0;
     bool perspective = false;  // the projection in force is the 3-D view's (none known: no)
+    bool placed_lost = false;
 
     // Where a vertex of `format` carries its position as three floats, or -1.
     int32_t float_position(uint32_t format) const {
@@ -103,8 +105,21 @@ struct Walker {
     // A draw of `count` vertices of `stride` bytes at `data`, kept when the game
     // placed its vertices itself in the 3-D view.
     void note_placed(uint8_t op, uint32_t format, size_t data, uint32_t count, uint32_t stride) {
-        const int32_t at = perspective ? float_position(format) : -1;
+        const int32_t at = perspective && !placed_lost ? float_position(format) : -1;
         if (at < 0 || count == 0 || count > 0xFFFF || stride < static_cast<uint32_t>(at) + 12) return;
+        try {
+            auto room = [](auto& v, size_t more) {
+                if (v.capacity() < v.size() + more) v.reserve(std::max(v.size() + more, 2 * v.capacity()));
+            };
+            room(tick->placed_values, 3 * size_t{count});
+            room(tick->placed, 1);
+        } catch (const std::bad_alloc&) {
+            // Without the room the tick's placed draws are drawn as recorded.
+            placed_lost = true;
+            tick->placed.clear();
+            tick->placed_values.clear();
+            return;
+        }
         FramegenPlacedDraw d{};
         d.data = static_cast<uint32_t>(data);
         d.count = static_cast<uint16_t>(count);
