@@ -297,7 +297,8 @@ void ask_manager_for_fullscreen(const Place& back) {
 // window stays fullscreen, made so in the way there is now. `now` looks at once.
 void follow_window_manager(bool now) {
     const uint64_t ms = SDL_GetTicks();
-    if (g_window == nullptr || (!now && ms - g_manager_looked_ms < kManagerLookMs)) return;
+    // A connection that is gone takes no more requests: Xlib would crash on them.
+    if (g_window == nullptr || x11_connection_lost() || (!now && ms - g_manager_looked_ms < kManagerLookMs)) return;
     g_manager_looked_ms = ms;
     void* display = x11_display_of(g_window);
     if (display == nullptr) return;
