@@ -297,11 +297,12 @@ void ask_manager_for_fullscreen(const Place& back) {
 // window stays fullscreen, made so in the way there is now. `now` looks at once.
 void follow_window_manager(bool now) {
     const uint64_t ms = SDL_GetTicks();
-    // A connection that is gone takes no more requests: Xlib would crash on them.
-    if (g_window == nullptr || x11_connection_lost() || (!now && ms - g_manager_looked_ms < kManagerLookMs)) return;
+    if (g_window == nullptr || (!now && ms - g_manager_looked_ms < kManagerLookMs)) return;
+    // Looked for only where fullscreen depends on it, or the state is to change.
+    if (!now && !g_covering.on && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) == 0) return;
     g_manager_looked_ms = ms;
     void* display = x11_display_of(g_window);
-    if (display == nullptr) return;
+    if (!x11_connection_holds(display)) return;
     const bool runs = !x11_without_window_manager(display);
     if (runs == g_manager_runs) {
         g_manager_waited = 0;
