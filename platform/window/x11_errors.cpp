@@ -114,6 +114,14 @@ void end_run_when_x11_box_display_lost(int exit_code) {
 
 bool x11_connection_lost() { return g_connection_lost.load(); }
 
+bool x11_connection_holds(void* display) {
+    using EventsQueued = int (*)(Display*, int);
+    auto queued = xlib<EventsQueued>("XEventsQueued");
+    if (display == nullptr || queued == nullptr || g_connection_lost) return false;
+    queued(static_cast<Display*>(display), QueuedAfterReading);
+    return !g_connection_lost;
+}
+
 namespace {
 
 enum class ServerAnswer { not_asked, answers, silent };

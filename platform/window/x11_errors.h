@@ -25,6 +25,10 @@ uint64_t x11_destroyed_window();
 // x11_connection_lost() answers true once the connection is gone. Any thread.
 void survive_x11_connection_loss(void* display);
 bool x11_connection_lost();
+// False when the connection of `display` (SDL's) is lost, found so by reading what the
+// server sent without waiting, where Xlib survives the loss: a request that waits for
+// its answer would crash on a connection that is gone. Main thread.
+bool x11_connection_holds(void* display);
 // Whether the X server of DISPLAY takes a new connection: after a lost one, true says
 // that the server runs on and closed this program's connection (xkill asks it to).
 // Main thread.

@@ -322,9 +322,9 @@ void print_framegen_report() {
     if (fg.ticks == 0) return;
     using ull = unsigned long long;
     std::printf("[port] frame generation: %llu frames presented for %llu ticks (%.2f per tick), %llu matrices "
-                "interpolated, %llu streams not walked\n",
+                "interpolated, %llu draws of vertices the game placed itself interpolated, %llu streams not walked\n",
                 (ull)fg.presents, (ull)fg.ticks, static_cast<double>(fg.presents) / static_cast<double>(fg.ticks),
-                (ull)fg.matrices_interpolated, (ull)fg.streams_not_walked);
+                (ull)fg.matrices_interpolated, (ull)fg.placed_interpolated, (ull)fg.streams_not_walked);
     std::printf("[port]   timing: a present takes %.2f ms on average (worst %.1f), the game's own tick %.2f ms (worst "
                 "%.1f); %llu frames started late, %llu skipped for the retrace\n",
                 fg.present_avg_ms, fg.present_worst_ms, fg.tick_avg_ms, fg.tick_worst_ms, (ull)fg.frames_started_late,

@@ -49,11 +49,24 @@ void arm() {
     platform::input::capture_next([](const PhysicalInput& input) { menu_capture_deliver(input); });
 }
 
-void key_check(const char* name) {
+// What a key does in play besides what it was just bound to, as the end of a sentence.
+constexpr const char* kOpensMenu = "opens and closes this menu";
+constexpr const char* kFastForwards = "fast-forwards while held";
+
+bool key_setting_is(const char* key, const char* name) {
+    const char* value = settings_get_string(key);
+    return value != nullptr && *value != '\0' && std::strcmp(value, name) == 0;
+}
+
+// A key just bound to the menu or to fast forward that a game slot also has.
+void key_check(const char* name, const char* duty) {
     for (int slot = 0; slot < kPadSlots; ++slot) {
         const char* key = input_key_setting(slot);
-        if (key && std::strcmp(settings_get_string(key), name) == 0)
-            menu_toast("%s is also bound to %s in the game", name, input_slot_row(slot)->label);
+        if (key && key_setting_is(key, name)) {
+            const char* label = input_slot_row(slot)->label;
+            menu_toast("%s is also bound to %s in the game, so in play it %s and presses %s too.", name, label, duty,
+                       label);
+        }
     }
 }
 
@@ -63,17 +76,30 @@ void apply(const PhysicalInput& input) {
     int32_t slot = g_capture.slot;
     if (slot == kCaptureFastForward) {
         settings_set_string(g_capture.keyboard ? "ff.key" : "ff.pad", name);
-        if (g_capture.keyboard) key_check(name);
         menu_toast("Fast forward %s: %s", g_capture.keyboard ? "key" : "button", name);
+        if (g_capture.keyboard) {
+            key_check(name, kFastForwards);
+            if (key_setting_is("menu.toggle_key", name))
+                menu_toast("%s is also the menu key, so in play it %s and %s too.", name, kOpensMenu, kFastForwards);
+        }
     } else if (slot == kCaptureMenuKey) {
         settings_set_string("menu.toggle_key", name);
-        key_check(name);
         menu_toast("Menu key: %s", name);
+        key_check(name, kOpensMenu);
+        if (key_setting_is("ff.key", name))
+            menu_toast("%s is also the fast-forward key, so in play it %s and %s too.", name, kOpensMenu,
+                       kFastForwards);
     } else {
         std::string other = input_bind_slot(slot, !g_capture.keyboard, name);
         const char* label = input_slot_row(slot)->label;
         if (other.empty()) menu_toast("%s: %s", label, name);
         else menu_toast("%s: %s (it was on %s, which now has the old binding)", label, name, other.c_str());
+        if (!g_capture.keyboard) return;
+        if (key_setting_is("menu.toggle_key", name))
+            menu_toast("%s is also the menu key, so in play it %s and presses %s too.", name, kOpensMenu, label);
+        if (key_setting_is("ff.key", name))
+            menu_toast("%s is also the fast-forward key, so in play it %s and presses %s too.", name, kFastForwards,
+                       label);
     }
 }
 

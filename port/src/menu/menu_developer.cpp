@@ -61,7 +61,10 @@ ImU32 route_colour(uint32_t rgba) { return IM_COL32(rgba >> 24, (rgba >> 16) & 0
 void routes_section() {
     menu_section_heading("Enemy routes");
     menu_setting_toggle("dev.route_view");
-    menu_text_muted("%d enemy unit(s) of the installed mods have routes (enemy-routes.md).", routes_count());
+    const int32_t routes = routes_count();
+    menu_text_muted("%s of the installed mods %s routes (enemy-routes.md).",
+                    menu_count(static_cast<uint64_t>(std::max(routes, 0)), "enemy unit", "enemy units").c_str(),
+                    routes == 1 ? "has" : "have");
 }
 
 constexpr size_t kFlightKeyBytes = 64;

@@ -38,8 +38,8 @@ const SettingDesc kVersusViewSettings[] = {
     {.key = "versus.free_camera", .type = SettingType::Bool, .section = "Versus", .label = "Free camera",
      .int_default = 1,
      .help = "in a versus battle or a replay: hold Z (Tab) and move the C-stick (I J K L) to look around, L and R (Q "
-             "and E) to zoom; the view eases back when Z is let go, a tap of Z resets it. Your own screen only "
-             "(docs/online-versus.md)"},
+             "and E) to zoom; the view eases back when Z is let go, a tap of Z resets it. Your own screen only. Z "
+             "let go without moving the view reaches the game, so it still picks Special (docs/online-versus.md)"},
 };
 
 constexpr float kBillboardAxisShare = 0.001f;

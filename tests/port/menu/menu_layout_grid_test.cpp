@@ -1009,6 +1009,15 @@ TEST_F(MenuLayoutGrid, APointerOrEscLetsGoOfAControlThePadsAHolds) {
                 io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
                 settings_set_int("audio.mute", 0);
                 ASSERT_TRUE(menu.nav_in_sidebar());
+                // For a click the pointer already rests on Audio before the pad takes
+                // the control: the click alone, with no move, must let go.
+                float x = 0, y = 0;
+                if (ending == Ending::click) {
+                    menu.frame();
+                    ASSERT_TRUE(menu::item_place_middle("Audio", &x, &y)) << "Audio was not drawn";
+                    io.AddMousePosEvent(x, y);
+                    menu.frames(2);
+                }
                 for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != c.tab; ++i)
                     menu.press(ImGuiKey_GamepadDpadDown);
                 ASSERT_EQ(menu::menu_state().tab, c.tab);
@@ -1034,17 +1043,26 @@ TEST_F(MenuLayoutGrid, APointerOrEscLetsGoOfAControlThePadsAHolds) {
                     EXPECT_FALSE(menu.nav_in_sidebar()) << "Esc that let go went on to the sidebar";
                 }
                 // Onto Audio by the sidebar's button, then the Mute row's switch, by the pointer.
-                float x = 0, y = 0;
                 const auto click_on = [&](const char* name) {
                     menu.frame();
-                    ASSERT_TRUE(menu::item_place_middle(name, &x, &y)) << name << " was not drawn";
+                    float at_x = 0, at_y = 0;
+                    ASSERT_TRUE(menu::item_place_middle(name, &at_x, &at_y)) << name << " was not drawn";
                     if (ending == Ending::move) {
-                        io.AddMousePosEvent(x - 3, y);
+                        io.AddMousePosEvent(at_x - 3, at_y);
                         menu.frames(2);
                         EXPECT_EQ(GImGui->ActiveId, 0u) << "a move of the pointer did not let go";
                     }
-                    io.AddMousePosEvent(x, y);
-                    menu.frame();
+                    if (at_x != x || at_y != y) {
+                        // Audio's place may not have moved while the pad worked.
+                        EXPECT_FALSE(ending == Ending::click && std::string(name) == "Audio")
+                            << "the pointer had to move onto Audio";
+                        io.AddMousePosEvent(at_x, at_y);
+                        menu.frame();
+                    } else if (ending == Ending::click && std::string(name) == "Audio") {
+                        EXPECT_TRUE(GImGui->ActiveId == control || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
+                            << "the control was let go before the click";
+                    }
+                    x = at_x, y = at_y;
                     // An open list closes with a click beside it, as one the pointer opened
                     // does, and the next click lands.
                     const bool list_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);

@@ -20,6 +20,8 @@
 #include "port/src/menu/menu_window.h"
 #include "port/src/online/vso_session.h"
 #include "port/src/overlay/notices.h"
+#include "port/src/pacing/fast_forward.h"
+#include "port/src/settings/menu_settings.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/system/relaunch.h"
 #include "port/src/settings/settings.h"
@@ -445,6 +447,57 @@ TEST(MenuCapture, InputsSuitTheirSlots) {
     EXPECT_STREQ(name, "lefty-");
     capture_input_name(mouse, name, sizeof name);
     EXPECT_STREQ(name, "Mouse1");
+    settings_clear();
+}
+
+// A key that a capture gives a second duty is named with both duties, whichever of
+// its rows was captured; a key of one duty gets no such word.
+TEST(MenuCapture, AKeyWithTwoDutiesIsSaidSo) {
+    using platform::binding::KeyInput;
+    using platform::binding::PhysicalInput;
+    constexpr int32_t kSlotA = 0;
+    constexpr uint32_t kQ = 20, kF3 = 60;  // the keys' scancodes
+    struct Case {
+        const char* what;
+        const char* menu_key;
+        const char* ff_key;
+        int32_t slot;
+        uint32_t scancode;
+        const char* said;  // nullptr: no second duty
+    } cases[] = {
+        {"A captured as the menu key", "Q", "`", kSlotA, kQ,
+         "[menu] Q is also the menu key, so in play it opens and closes this menu and presses A too.\n"},
+        {"A captured as the fast-forward key", "F1", "Q", kSlotA, kQ,
+         "[menu] Q is also the fast-forward key, so in play it fast-forwards while held and presses A too.\n"},
+        {"the menu key captured as L's key", "F1", "`", kCaptureMenuKey, kQ,
+         "[menu] Q is also bound to L in the game, so in play it opens and closes this menu and presses L too.\n"},
+        {"the fast-forward key captured as L's key", "F1", "`", kCaptureFastForward, kQ,
+         "[menu] Q is also bound to L in the game, so in play it fast-forwards while held and presses L too.\n"},
+        {"the fast-forward key captured as the menu key", "F3", "`", kCaptureFastForward, kF3,
+         "[menu] F3 is also the menu key, so in play it opens and closes this menu and fast-forwards while held "
+         "too.\n"},
+        {"the menu key captured as the fast-forward key", "F1", "F3", kCaptureMenuKey, kF3,
+         "[menu] F3 is also the fast-forward key, so in play it opens and closes this menu and fast-forwards while "
+         "held too.\n"},
+        {"A captured as a free key", "F1", "`", kSlotA, kF3, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings_clear();
+        input_register_settings();
+        menu_register_settings();
+        ff_register_settings();
+        settings_set_string("menu.toggle_key", c.menu_key);
+        settings_set_string("ff.key", c.ff_key);
+        const std::string out = test_support::capture_stdout([&] {
+            menu_capture_start(c.slot, true);
+            menu_capture_deliver(PhysicalInput{0, KeyInput{c.scancode}});
+            menu_capture_poll();
+        });
+        EXPECT_FALSE(menu_capture_active());
+        if (c.said != nullptr) EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        else EXPECT_EQ(out.find(" is also "), std::string::npos) << out;
+    }
     settings_clear();
 }
 

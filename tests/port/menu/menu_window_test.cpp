@@ -31,6 +31,7 @@
 #include "port/src/menu/menu_layout.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_notice.h"
+#include "port/src/menu/menu_script.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_sound.h"
 #include "port/src/menu/menu_state.h"
@@ -521,6 +522,34 @@ TEST_F(MenuWindowInput, APointerMovedAfterAKeyOpenedTheMenuLightsRowsAndShowsThe
     frame();
     io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
     EXPECT_TRUE(help_shown_at(helped)) << "the clicked row shows no help";
+    io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+    frames(2);
+}
+
+// A page opened by a menu script's tab= is the player's own change of page: the help
+// a row of the page before gave, under a pointer resting on the page, goes with it.
+TEST_F(MenuWindowInput, APageTheMenuScriptOpensDropsTheHelpOfThePageBefore) {
+    ASSERT_TRUE(nav_in_sidebar());
+    ImGuiIO& io = ImGui::GetIO();
+    const ImRect page = page_window()->Rect();
+    std::string before;
+    for (float y = page.Min.y + 8; y < page.Min.y + 300 && before.empty(); y += 10) {
+        io.AddMousePosEvent(page.Min.x + 24, y);  // over the rows' labels
+        GImGui->NavDisableHighlight = true;  // as the mouse leaves it
+        frames(3);
+        before = menu::menu_window_help_text();
+    }
+    ASSERT_FALSE(before.empty()) << "no row under the pointer showed its help";
+    // The Help page's texts give no help of their own.
+    const int32_t other = menu::kTabHelp;
+    ASSERT_NE(menu::menu_state().tab, other);
+    char message[200] = "";
+    ASSERT_GE(menu_script_parse("1:tab=help", message, sizeof message), 0) << message;
+    printed() += test_support::capture_stdout([] { menu_script_run(1); });
+    frames(3);
+    ASSERT_EQ(menu::menu_state().tab, other);
+    EXPECT_NE(menu::menu_window_help_text(), before) << "the page before's help stayed";
+    menu_script_parse("", message, sizeof message);
     io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
     frames(2);
 }

@@ -1181,4 +1181,11 @@ TEST_F(VsoAutoTick, ALiveStallSleepsThroughItsPasses) {
     EXPECT_LT(cpu_ms, wall_ms / 2) << passes << " passes";
 }
 
+// The phases in which the other player's hidden command menu, its targets or its Info
+// screen are open: the "is choosing" note shows through all of them.
+TEST(VsoPhases, TheOtherPlayersNoteStaysThroughTheMenuAndItsInfoScreen) {
+    for (const uint8_t phase : {5, 6, 7, 8, 9, 19, 22, 125, 126}) EXPECT_TRUE(vso_phase_is_menu(phase)) << int(phase);
+    for (const uint8_t phase : {0, 4, 10, 18, 23, 124, 127}) EXPECT_FALSE(vso_phase_is_menu(phase)) << int(phase);
+}
+
 }  // namespace
