@@ -1442,8 +1442,8 @@ TEST_F(MenuLayoutGrid, TheHelpLineTakesRoomOnlyForAHelpTextItShows) {
 }
 
 // With the sidebar as icons, each tab's name shows as a tooltip while the pointer is
-// on its button, and the tooltip covers neither the page's title nor the title of
-// the page's first card.
+// on its button (not while the keys are), whole, and the tooltip covers neither the
+// page's title nor the title of the page's first card.
 TEST_F(MenuLayoutGrid, ACompactSidebarsTooltipCoversNeitherThePageTitleNorTheFirstCardsTitle) {
     int compact_layouts = 0;
     for (const ImVec2 window : kWindows) {
@@ -1459,6 +1459,19 @@ TEST_F(MenuLayoutGrid, ACompactSidebarsTooltipCoversNeitherThePageTitleNorTheFir
             ASSERT_NE(panel, nullptr);
             int32_t tabs[menu::kTabCount];
             const int32_t n = menu::menu_visible_tabs(tabs);
+            // The keys walking the sidebar show no name beside their button: the page
+            // beside it is that tab's, and a name would lie over its first label.
+            io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+            ASSERT_TRUE(menu.nav_in_sidebar());
+            for (int32_t i = 0; i < n; ++i) {
+                menu.press(ImGuiKey_GamepadDpadDown);
+                menu.frames(2);
+                bool tooltip_shown = false;
+                for (const ImGuiWindow* w : GImGui->Windows)
+                    tooltip_shown = tooltip_shown || (w->Active && (w->Flags & ImGuiWindowFlags_Tooltip) != 0);
+                EXPECT_FALSE(tooltip_shown) << "a name beside the keys' button on "
+                                            << menu::menu_tab_info(menu::menu_state().tab).title;
+            }
             std::vector<std::string> named;
             for (float y = 2; y < window.y; y += 4 * s) {
                 io.AddMousePosEvent(layout.sidebar / 2, y);
@@ -1471,6 +1484,11 @@ TEST_F(MenuLayoutGrid, ACompactSidebarsTooltipCoversNeitherThePageTitleNorTheFir
                     test_support::drawn_lines(*tooltip->DrawList, ImGui::GetColorU32(ImGuiCol_Text), tooltip->Rect());
                 if (!lines.empty() && std::find(named.begin(), named.end(), lines[0]) == named.end())
                     named.push_back(lines[0]);
+                // The whole name, never cut by the tooltip's edge or the page's.
+                bool whole = false;
+                for (int32_t i = 0; i < n; ++i)
+                    whole = whole || (!lines.empty() && lines[0] == menu::menu_tab_info(tabs[i]).title);
+                EXPECT_TRUE(whole) << "the tooltip reads \"" << (lines.empty() ? "" : lines[0]) << "\"";
                 const char* title = menu::menu_tab_info(menu::menu_state().tab).title;
                 SCOPED_TRACE(std::string("the pointer at ") + std::to_string(static_cast<int>(y)) + " on " + title);
                 const ImVec2 title_size = menu::menu_text_size(menu::kFontTitle, title, -1);
