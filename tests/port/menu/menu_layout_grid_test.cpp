@@ -1088,6 +1088,72 @@ TEST_F(MenuLayoutGrid, APointerOrEscLetsGoOfAControlThePadsAHolds) {
     }
 }
 
+// A list closed by Back, whichever hand opened it and whichever closes it, leaves the
+// ring on its own row, so that the next A acts on what the player sees.
+TEST_F(MenuLayoutGrid, BackClosingAListLeavesTheRingOnItsRow) {
+    const struct {
+        const char* what;
+        ImGuiKey opens, closes;
+        bool pointer_resting;  // over the page, where the player last left it
+    } ways[] = {{"Enter, then the pad's B", ImGuiKey_Enter, ImGuiKey_GamepadFaceRight, false},
+                {"the pad's A, then Esc", ImGuiKey_GamepadFaceDown, ImGuiKey_Escape, false},
+                {"the pad's A, then B", ImGuiKey_GamepadFaceDown, ImGuiKey_GamepadFaceRight, false},
+                {"Enter, then Esc", ImGuiKey_Enter, ImGuiKey_Escape, false},
+                {"Enter, then the pad's B, the pointer resting", ImGuiKey_Enter, ImGuiKey_GamepadFaceRight, true},
+                {"the pad's A, then B, the pointer resting", ImGuiKey_GamepadFaceDown, ImGuiKey_GamepadFaceRight,
+                 true}};
+    for (const auto& l : kLayoutsMetMost) {
+        SCOPED_TRACE(at(l.window, l.menu_size));
+        for (const auto& w : ways) {
+            SCOPED_TRACE(w.what);
+            MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+            ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+            ASSERT_TRUE(menu.nav_in_sidebar());
+            for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != menu::kTabGraphics; ++i)
+                menu.press(ImGuiKey_DownArrow);
+            ASSERT_EQ(menu::menu_state().tab, menu::kTabGraphics);
+            menu.press(ImGuiKey_RightArrow);
+            menu.frames(3);
+            for (int i = 0; i < 40 && !MenuAtSize::nav_on("##display.aspect"); ++i) {
+                menu.press(ImGuiKey_DownArrow);
+                menu.frames(3);
+            }
+            ASSERT_TRUE(MenuAtSize::nav_on("##display.aspect"));
+            const ImGuiID row = GImGui->NavId;
+            if (w.pointer_resting) {
+                // Where the list will open, just under its row; the pointer then stays.
+                const ImRect r = ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0]);
+                ImGui::GetIO().AddMousePosEvent(r.GetCenter().x, r.Max.y + r.GetHeight());
+                menu.frames(2);
+                // The keys take the ring back from the pointer.
+                for (const ImGuiKey step : {ImGuiKey_UpArrow, ImGuiKey_DownArrow}) {
+                    menu.press(step);
+                    menu.frames(3);
+                }
+                ASSERT_TRUE(MenuAtSize::nav_on("##display.aspect"));
+                ASSERT_FALSE(GImGui->NavDisableHighlight);
+            }
+            menu.press(w.opens);
+            menu.frames(2);
+            ASSERT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "the list did not open";
+            // A step through the list's entries first, as a player looks before going back.
+            menu.press(w.opens == ImGuiKey_Enter ? ImGuiKey_DownArrow : ImGuiKey_GamepadDpadDown);
+            menu.frames(2);
+            ASSERT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "a step closed the list";
+            menu.press(w.closes);
+            menu.frames(3);
+            EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "Back left the list open";
+            EXPECT_TRUE(menu::menu_is_open());
+            EXPECT_EQ(GImGui->NavId, row) << "the navigation left the list's row";
+            EXPECT_FALSE(GImGui->NavDisableHighlight) << "no ring on the list's row";
+            // And A opens it again: the ring was where A acts.
+            menu.press(ImGuiKey_GamepadFaceDown);
+            menu.frames(2);
+            EXPECT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "A on the ringed row did nothing";
+        }
+    }
+}
+
 // Reset controls to defaults, pressed by the keys from the Controls page's end and its
 // popup's Reset clicked by the pointer, puts every row of the page back to its default
 // (the menu key, fast forward, the menu's switches, the card jumps, a binding, a
