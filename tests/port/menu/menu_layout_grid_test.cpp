@@ -1154,6 +1154,83 @@ TEST_F(MenuLayoutGrid, BackClosingAListLeavesTheRingOnItsRow) {
     }
 }
 
+// A page the menu script opens (tab=) is met as one the player opens: the pad's Right
+// enters it on its first row, whole in view and ringed, and A acts on that row.
+TEST_F(MenuLayoutGrid, APageAScriptOpensIsEnteredByThePadAsThePlayersOwn) {
+    for (const auto& l : kLayoutsMetMost) {
+        for (const int32_t tab : {menu::kTabVersus, menu::kTabAudio, menu::kTabControls}) {
+            SCOPED_TRACE(at(l.window, l.menu_size) + " " + menu::menu_tab_info(tab).title);
+            // The player's own way: the pad down the sidebar to the page's button, then Right.
+            ImGuiID players_row = 0;
+            float players_top = 0;
+            {
+                MenuAtSize own(l.window.x, l.window.y, l.menu_size);
+                ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+                ASSERT_TRUE(own.nav_in_sidebar());
+                for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != tab; ++i)
+                    own.press(ImGuiKey_GamepadDpadDown);
+                ASSERT_EQ(menu::menu_state().tab, tab);
+                own.press(ImGuiKey_GamepadDpadRight);
+                own.frames(4);
+                ASSERT_FALSE(own.nav_in_sidebar());
+                players_row = GImGui->NavId;
+                players_top = ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0]).Min.y;
+            }
+            MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+            ImGuiIO& io = ImGui::GetIO();
+            io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+            // The script's page change on an open menu, then on one it opens.
+            for (const bool closed_first : {false, true}) {
+                SCOPED_TRACE(closed_first ? "the script opened the menu" : "the menu was open");
+                if (closed_first) {
+                    test_support::capture_stdout([] { menu::menu_set_open(false); });
+                    menu.frames(20);
+                }
+                char message[200];
+                const std::string script = std::string("1:tab=") + menu::menu_tab_info(tab).id;
+                ASSERT_EQ(menu_script_parse(script.c_str(), message, sizeof message), 0) << message;
+                test_support::capture_stdout([] { menu_script_run(1); });
+                menu.frames(20);
+                menu_script_parse("", message, sizeof message);
+                ASSERT_EQ(menu::menu_state().tab, tab);
+                if (menu.nav_in_sidebar()) {
+                    menu.press(ImGuiKey_GamepadDpadRight);
+                    menu.frames(4);
+                }
+                ASSERT_FALSE(menu.nav_in_sidebar()) << "the pad's Right did not enter the page";
+                ASSERT_NE(GImGui->NavId, 0u);
+                EXPECT_FALSE(GImGui->NavDisableHighlight) << "no ring on the page's row";
+                const ImGuiWindow* page = MenuAtSize::page();
+                ASSERT_NE(page, nullptr);
+                const ImRect item = ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0]);
+                EXPECT_GE(item.Min.y, page->InnerClipRect.Min.y - 1) << "the row is cut at the page's top";
+                EXPECT_LE(item.Max.y, page->InnerClipRect.Max.y + 1) << "the row is cut at the page's bottom";
+                EXPECT_EQ(GImGui->NavId, players_row) << "the pad entered the page elsewhere than the player's way";
+                EXPECT_NEAR(item.Min.y, players_top, 1.0f) << "the row stands elsewhere than the player's way";
+                // A acts on the ringed row: the library activates the row the ring is on.
+                const ImGuiID ringed = GImGui->NavId;
+                ImGuiID activated = 0;
+                for (const bool down : {true, false}) {
+                    io.AddKeyEvent(ImGuiKey_GamepadFaceDown, down);
+                    io.DisplaySize = ImVec2(l.window.x, l.window.y);
+                    io.DeltaTime = 1.0f / 60;
+                    ImGui::NewFrame();
+                    if (activated == 0) activated = GImGui->NavActivateId;
+                    GImGui->NavActivateId = GImGui->NavActivateDownId = GImGui->NavActivatePressedId = 0;
+                    GImGui->NavActivateFlags = ImGuiActivateFlags_None;
+                    test_support::capture_stdout([] {
+                        menu::menu_style_apply_scale();
+                        menu::menu_window();
+                    });
+                    ImGui::EndFrame();
+                }
+                EXPECT_EQ(activated, ringed) << "A did nothing on the ringed row";
+                menu.frames(2);
+            }
+        }
+    }
+}
+
 // Reset controls to defaults, pressed by the keys from the Controls page's end and its
 // popup's Reset clicked by the pointer, puts every row of the page back to its default
 // (the menu key, fast forward, the menu's switches, the card jumps, a binding, a
