@@ -1088,6 +1088,39 @@ TEST_F(MenuLayoutGrid, APointerOrEscLetsGoOfAControlThePadsAHolds) {
     }
 }
 
+// No page says a count with "(s)": each reads in the singular or the plural (the
+// Developer page's enemy routes, the Mods page's list, ...), read off every line the
+// page draws, scrolled from its top to its end.
+TEST_F(MenuLayoutGrid, NoPageDrawsACountWithAnSInBrackets) {
+    MenuAtSize menu(1280, 720, 1.0f);
+    const ImU32 colours[] = {menu::menu_colour_u32(menu::menu_palette().muted_text),
+                             menu::menu_colour_u32(menu::menu_palette().text), ImGui::GetColorU32(ImGuiCol_Text)};
+    int32_t tabs[menu::kTabCount];
+    const int32_t n = menu::menu_visible_tabs(tabs);
+    size_t lines_read = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(menu::menu_tab_info(tabs[i]).title);
+        menu::menu_select_tab(tabs[i]);
+        menu.frames(4);
+        ImGuiWindow* page = MenuAtSize::page();
+        ASSERT_NE(page, nullptr);
+        for (float y = 0;; y += page->InnerClipRect.GetHeight() / 2) {
+            ImGui::SetScrollY(page, std::min(y, page->ScrollMax.y));
+            menu.frames(2);
+            for (const ImGuiWindow* w : GImGui->Windows) {
+                if (!w->Active || w->DrawList == nullptr) continue;
+                for (const ImU32 colour : colours)
+                    for (const std::string& line : test_support::drawn_lines(*w->DrawList, colour, w->Rect())) {
+                        ++lines_read;
+                        EXPECT_EQ(line.find("(s)"), std::string::npos) << line;
+                    }
+            }
+            if (y >= page->ScrollMax.y) break;
+        }
+    }
+    EXPECT_GT(lines_read, 100u) << "the pages' lines were not read";
+}
+
 // A list closed by Back, whichever hand opened it and whichever closes it, leaves the
 // ring on its own row, so that the next A acts on what the player sees.
 TEST_F(MenuLayoutGrid, BackClosingAListLeavesTheRingOnItsRow) {
