@@ -653,6 +653,44 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
                 if (GImGui->NavId != nav) {
                     EXPECT_TRUE(focus_shown()) << name << " press " << i + 1 << " focused a row out of view";
                     if (nav_in_page()) taken.push_back(GImGui->NavId);
+                    // The focused row's help, as the footer draws it, ends at a sentence's
+                    // end or with a mark, never cut mid-sentence.
+                    const std::string& help = menu::menu_window_help_text();
+                    const std::string ellipsis = "\u2026";
+                    const bool whole = help.empty() || help.back() == '.' || help.back() == '?' ||
+                                       help.back() == '!' || help.back() == ')' ||
+                                       (help.size() >= ellipsis.size() &&
+                                        help.compare(help.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0);
+                    EXPECT_TRUE(whole) << name << " press " << i + 1 << ": the help line is cut: " << help;
+                    // And every character of it is drawn: none clipped off under the page.
+                    const ImGuiWindow* panel = ImGui::FindWindowByName("##settings_menu");
+                    const ImGuiWindow* page = MenuAtSize::page();
+                    if (!help.empty() && panel != nullptr && page != nullptr) {
+                        const float top = page->Rect().Max.y, s = menu::menu_scale();
+                        const float line = menu::menu_font_size(menu::kFontSmall);
+                        ImFont* small = menu::menu_font(menu::kFontSmall);
+                        const float content = menu::menu_layout(l.window.x, s).content;
+                        const float needed = small->CalcTextSizeA(line, FLT_MAX, content, help.c_str()).y;
+                        const ImRect area(panel->Pos.x, top, panel->Pos.x + panel->Size.x, top + 10 * s + needed);
+                        // Glyphs drawn (four corners of the help's colour each) against the
+                        // characters that draw one: every one but the blanks.
+                        const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
+                        const ImVector<ImDrawVert>& v = panel->DrawList->VtxBuffer;
+                        size_t glyphs = 0;
+                        for (int k = 0; k + 3 < v.Size; ++k) {
+                            if (v[k].col != muted || v[k + 1].col != muted || v[k + 2].col != muted ||
+                                v[k + 3].col != muted)
+                                continue;
+                            const ImVec2 middle((v[k].pos.x + v[k + 2].pos.x) / 2, (v[k].pos.y + v[k + 2].pos.y) / 2);
+                            if (area.Contains(middle)) ++glyphs;
+                            k += 3;
+                        }
+                        size_t characters = 0;
+                        for (const char c : help)
+                            characters += c != ' ' && (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+                        EXPECT_EQ(glyphs, characters) << name << " press " << i + 1 << ": the help line is not drawn whole: "
+                                                      << help;
+                    }
                 }
             }
             std::sort(taken.begin(), taken.end());
