@@ -113,6 +113,11 @@ void apply(const PhysicalInput& input) {
         if (other.empty()) menu_toast("%s: %s", label, name);
         else menu_toast("%s: %s (it was on %s, which now has the old binding)", label, name, other.c_str());
         if (!g_capture.keyboard) {
+            // Held for a second, the pad's Back shows or hides the menu; until then it is the game's.
+            if (settings_get_int("menu.gamepad_open") != 0 &&
+                std::strcmp(name, SDL_GetGamepadStringForButton(SDL_GAMEPAD_BUTTON_BACK)) == 0)
+                menu_toast("%s also shows this menu: in play it presses %s, and held for a second it %s.", name, label,
+                           kOpensMenu);
             if (key_setting_is("ff.pad", name))
                 menu_toast("%s is also the fast-forward button, so in play it %s and presses %s too.", name,
                            kFastForwards, label);

@@ -4,6 +4,8 @@
 // and the search's matching.
 #include <gtest/gtest.h>
 
+#include <SDL3/SDL_gamepad.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -535,6 +537,19 @@ TEST(MenuCapture, AKeyWithTwoDutiesIsSaidSo) {
                          "presses B too.\n"),
               std::string::npos)
         << b_out;
+    // The pad's Back, which held for a second shows the menu.
+    for (const bool menu_from_pad : {true, false}) {
+        settings_set_int("menu.gamepad_open", menu_from_pad ? 1 : 0);
+        const std::string back_out = test_support::capture_stdout([] {
+            menu_capture_start(kSlotB, false);
+            menu_capture_deliver(PhysicalInput{0, platform::binding::GamepadButtonInput{SDL_GAMEPAD_BUTTON_BACK}});
+            menu_capture_poll();
+        });
+        EXPECT_EQ(back_out.find("back also shows this menu: in play it presses B, and held for a second it opens and "
+                                "closes this menu.\n") != std::string::npos,
+                  menu_from_pad)
+            << back_out;
+    }
     settings_clear();
 }
 
