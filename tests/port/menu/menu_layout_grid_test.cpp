@@ -31,6 +31,7 @@
 #include "port/src/menu/menu_page_cheats_lists.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_script.h"
+#include "port/src/mods/mods_services.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
@@ -38,6 +39,7 @@
 #include "port/src/trace/traces.h"
 #include "tests/support/drawn_text_lines.h"
 #include "tests/support/menu_page_layout.h"
+#include "tests/support/mod_folder.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -1157,6 +1159,35 @@ TEST_F(MenuLayoutGrid, NoPageDrawsACountWithAnSInBrackets) {
         }
     }
     EXPECT_GT(lines_read, 100u) << "the pages' lines were not read";
+}
+
+// The Mods page's Rescan says how many mods it found, in the singular or the plural.
+TEST_F(MenuLayoutGrid, RescanSaysTheModsItFoundInTheSingularOrThePlural) {
+    test_support::TempDir none;
+    for (const int mods_there : {1, 2}) {
+        SCOPED_TRACE(mods_there);
+        test_support::ModsFolder mods;
+        for (int m = 0; m < mods_there; ++m) mods.folder("Pack " + std::to_string(m) + "/files");
+        MenuAtSize menu(1280, 720, 1.0f);
+        settings_set_string("mods.dir", mods.path().c_str());
+        menu::menu_select_tab(menu::kTabMods);
+        menu.frames(4);
+        float x = 0, y = 0;
+        ASSERT_TRUE(menu::item_place_middle("Rescan", &x, &y)) << "Rescan was not drawn";
+        ImGuiIO& io = ImGui::GetIO();
+        io.AddMousePosEvent(x, y);
+        menu.frames(2);
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+        menu.frame();
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+        menu.frames(2);
+        EXPECT_NE(menu.printed().find(mods_there == 1 ? "Found 1 mod in the mods folder.\n"
+                                                      : "Found 2 mods in the mods folder.\n"),
+                  std::string::npos)
+            << menu.printed();
+        settings_set_string("mods.dir", none.path().c_str());
+        test_support::capture_stdout([] { mods_rescan(); });
+    }
 }
 
 // A list closed by Back, whichever hand opened it and whichever closes it, leaves the
