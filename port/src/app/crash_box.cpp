@@ -12,10 +12,10 @@ constexpr size_t kCrashBoxTextBytes = 4096;
 
 }  // namespace
 
-std::string crash_box_text(const char* report_path, const char* home) {
+std::string crash_box_text(const char* report_path, const char* home, const char* fault) {
     char buffer[kCrashBoxTextBytes];
     CrashText text(buffer, sizeof buffer);
-    crash_add_notice(text, report_path, home);
+    crash_add_notice(text, report_path, home, fault);
     std::string joined(buffer, text.length);
     while (!joined.empty() && joined.back() == '\n') joined.pop_back();
     for (char& c : joined)
@@ -23,9 +23,9 @@ std::string crash_box_text(const char* report_path, const char* home) {
     return joined;
 }
 
-int crash_box_main(const char* report_path) {
+int crash_box_main(const char* report_path, const char* fault) {
     const char* home = std::getenv("HOME");
-    const std::string text = crash_box_text(report_path, home);
+    const std::string text = crash_box_text(report_path, home, fault);
     char shown_path[kCrashBoxTextBytes];
     CrashText path(shown_path, sizeof shown_path);
     crash_add_home_short(path, report_path, home);
