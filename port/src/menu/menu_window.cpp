@@ -611,7 +611,10 @@ void sidebar_tab(int32_t tab, float width, bool compact) {
     const ImVec4 icon_colour = current ? menu_colour_accent() : hovered ? menu_colour_text() : p.muted_text;
     menu_draw_icon(list, tab, ImVec2(icon_x, pos.y + height / 2), menu_colour_u32(icon_colour), false);
     if (compact) {
-        if (hovered) name_tooltip(info.title, ImVec2(pos.x + width, pos.y), height);
+        // Only for the pointer: the keys' page is this tab's, titled, and a name beside
+        // the button would lie over the page's first label.
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_NoNavOverride) && g.NavDisableHighlight)
+            name_tooltip(info.title, ImVec2(pos.x + width, pos.y), height);
     } else {
         ImVec2 title = ImGui::CalcTextSize(info.title);
         list->AddText(ImVec2(pos.x + 26 * s() + icon, pos.y + (height - title.y) / 2),

@@ -267,6 +267,37 @@ void menu_key(SelftestReporter& report) {
     report.check(menu::menu_is_open(), "and F2 opens the menu");
     menu_on_key_event(&f2);
     settings_reset("menu.toggle_key");
+    // A game key that is also the menu key does what the capture's word says: with the
+    // pad paused behind the menu the menu takes it, opening and closing, and the game
+    // never sees A; with the pad left to the game it presses A as well.
+    settings_set_string("menu.toggle_key", "Space");
+    PlatformEvent space = menu_key_event(SDL_SCANCODE_SPACE, false);
+    for (const int paused : {1, 0}) {
+        settings_set_int("menu.block_input", paused);
+        const uint16_t expected = paused ? 0 : kButtonA;
+        uint16_t seen[2][2] = {};
+        bool toggled[2] = {};
+        for (int pass = 0; pass < 2; ++pass) {
+            key(SDL_SCANCODE_SPACE, true);
+            menu_on_key_event(&space);
+            toggled[pass] = menu::menu_is_open() == (pass == 0);
+            seen[pass][0] = read_pad0();
+            frame_step();
+            seen[pass][1] = read_pad0();
+            key(SDL_SCANCODE_SPACE, false);
+            frame_step();
+        }
+        if (menu::menu_is_open()) menu::menu_set_open(false);
+        report.check(toggled[0] && toggled[1], paused ? "Space as the menu key and A's key opens and closes the menu"
+                                                      : "with the pad left to the game Space still opens and closes "
+                                                        "the menu");
+        report.check(seen[0][0] == expected && seen[0][1] == expected && seen[1][0] == expected &&
+                         seen[1][1] == expected,
+                     paused ? "and the game never sees A from it, opening or closing"
+                            : "and the game sees A from it, opening and closing");
+    }
+    settings_reset("menu.block_input");
+    settings_reset("menu.toggle_key");
 }
 
 void menu_script(SelftestReporter& report) {
