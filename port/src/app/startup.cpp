@@ -496,7 +496,15 @@ int port_main(int argc, char** argv) {
     if (argc > 1 && is(argv[1], "--framegen-offline")) return framegen_offline_main(argc - 1, argv + 1);
 
     // The folder report creates nothing, so it runs before the folders are made.
-    if (port_wants_print_paths(argc, argv)) {
+    const bool print_paths = port_wants_print_paths(argc, argv);
+    // A folder past the system's limit is refused as a bad value is, before the report,
+    // the tool modes or a run name or make it: one kept cut short would be another folder.
+    PathText too_long;
+    if (!paths_folders_fit(&too_long)) {
+        std::fprintf(stderr, "%s\n", too_long.text.c_str());
+        return kExitBadCommandLine;
+    }
+    if (print_paths) {
         port_print_paths(argc, argv);
         return kExitOk;
     }

@@ -143,7 +143,7 @@ bool card_slot_a_folder(char* buffer, int32_t size) {
 }
 
 bool card_slot_a_ensure() {
-    char folder[512];
+    char folder[kCardFolderBytes];
     if (!card_slot_a_folder(folder, sizeof folder)) return false;
     say_when_a_save_lies_above(folder);
     SDL_PathInfo info{};

@@ -65,7 +65,11 @@ void copy_text(char* out, size_t size, const char* text) {
 void add_report_folder(const char* folder) {
     CrashState& state = crash_state();
     if (!folder || !folder[0] || state.report_folder_count >= 2) return;
-    if (std::strlen(folder) + kReportNameReserve >= kCrashFolderBytes) return;
+    if (std::strlen(folder) + kReportNameReserve >= kCrashFolderBytes) {
+        std::fprintf(stderr, "[crash] the folder %s is too long a path for a report's name in it: no report goes there\n",
+                     folder);
+        return;
+    }
     copy_text(state.report_folders[state.report_folder_count++], kCrashFolderBytes, folder);
 }
 

@@ -27,7 +27,7 @@ constexpr int64_t kProjectedRestNs = 2'000'000'000;
 constexpr int64_t kStayNs = 800'000'000;
 constexpr int64_t kFadeNs = 400'000'000;
 
-char g_no_seed_folder[512];  // the SDK layer copies it at its start
+std::string g_no_seed_folder;  // the SDK layer copies it at its start
 StarterCacheRecord g_starter{};
 
 int32_t g_mode = -1;  // -1 not given, 0 off, 1 on, 2 demo
@@ -78,8 +78,8 @@ void shader_message_register_settings() {
 void gpu_pipeline_seed_option(PlatformConfig* config) {
     const char* seed = platform::env_switch(platform::EnvSwitch::PipelineSeed);
     if (!seed || std::strcmp(seed, "0") != 0) return;
-    std::snprintf(g_no_seed_folder, sizeof g_no_seed_folder, "%sno-pipeline-seed/", paths_program_folder());
-    config->basePath = g_no_seed_folder;
+    g_no_seed_folder = std::string(paths_program_folder()) + "no-pipeline-seed/";
+    config->basePath = g_no_seed_folder.c_str();
     std::printf("[gpu] starter pipeline cache off (PORT_PIPELINE_SEED=0)\n");
 }
 

@@ -40,7 +40,6 @@ namespace {
 constexpr uint16_t kButtonA = 0x0100;
 constexpr uint16_t kButtonB = 0x0200;
 constexpr uint16_t kButtonStart = 0x1000;
-constexpr int32_t kCardFolderBytes = 512;
 constexpr size_t kPathBytes = 600;
 
 void key(SDL_Scancode code, bool down) {

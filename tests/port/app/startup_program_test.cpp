@@ -1045,6 +1045,62 @@ TEST_F(Program, PrintPathsHonoursFolderOptionsAndVariables) {
               std::string::npos);
 }
 
+// A data folder deeper than a fixed field is kept whole: the run makes it, its
+// settings file, slot A's card and reads the mods there; past the system's limit it is
+// refused as a bad value is, in one sentence with its length, and nothing is made.
+TEST_F(Program, ADataFolderOfAnyLengthTheSystemOpensIsKeptWholeAndALongerOneRefused) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    std::string deep = dir_.file("deep");
+    while (deep.size() < 3995) deep += "/" + std::string(std::min<size_t>(200, 3995 - deep.size() - 1), 'd');
+    fs::create_directories(deep + "/mods/drake");
+    write_text_file(deep + "/mods/drake/mod.ini", "name = Drake\n");
+    ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    const ProgramResult r = test_support::run_talvor({"--disc", iso, "--frames", "2", "--data-dir", deep}, data(),
+                                                     options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("[paths] data folder (--data-dir): folder " + deep + "/, settings " + deep + "/talvor_qz.ini"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("[mods] 1 mod(s) in " + deep + "/mods: "), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_regular_file(deep + "/talvor_qz.ini"));
+    EXPECT_TRUE(fs::is_directory(deep + "/user/USA/Card A"));
+    // Nothing beside it: a folder cut short would stand next to the real one.
+    for (const auto& entry : fs::directory_iterator(fs::path(deep).parent_path()))
+        EXPECT_EQ(entry.path().string(), deep);
+
+    const std::string too_long = deep + "/" + std::string(200, 'e');
+    char length[16];
+    std::snprintf(length, sizeof length, "%zu,%03zu", too_long.size() / 1000, too_long.size() % 1000);
+    const std::string said = " " + too_long + " is " + length +
+                             " bytes long, more than the 4,094 a folder may have for the system to open the files "
+                             "in it (";
+    const struct {
+        std::vector<std::string> args;
+        const char* variable;
+        std::string err;
+    } refused[] = {
+        {{"--data-dir", too_long}, nullptr, "The data folder" + said + "--data-dir / PORT_DATA_DIR).\n"},
+        {{"--print-paths", "--data-dir", too_long}, nullptr, "The data folder" + said + "--data-dir / PORT_DATA_DIR).\n"},
+        {{"--verify-disc", "--cache-dir", too_long}, nullptr,
+         "The shader cache folder" + said + "--cache-dir / PORT_CACHE_DIR).\n"},
+        {{}, "PORT_CRASH_DIR", "The crash report folder" + said + "PORT_CRASH_DIR).\n"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.err.substr(0, 30));
+        ProgramOptions env = without_a_display();
+        if (c.variable) env.env_set[c.variable] = too_long;
+        std::vector<std::string> args = {"--disc", iso};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramResult refusal = test_support::run_talvor(args, data(), env);
+        EXPECT_EQ(refusal.exit_code, 2) << refusal.out << refusal.err;
+        EXPECT_EQ(refusal.err, c.err);
+        EXPECT_EQ(refusal.out, "");
+        EXPECT_FALSE(fs::exists(too_long.substr(0, too_long.rfind('/')) + "/e")) << "nothing is made";
+    }
+}
+
 TEST_F(Program, DataFolderBelowAFileEndsWithCodeOne) {
     write_text_file(dir_.file("file"), "x");
     ProgramResult r = run({"--data-dir", dir_.file("file/sub")});
