@@ -383,10 +383,11 @@ void unlock_folders() {
     }
 }
 
-void say_start_refused(const PathText& text) {
+// exit_code: the code the start ends with, also when the display goes away under the box.
+void say_start_refused(const PathText& text, int exit_code = kExitStartFailed) {
     std::fprintf(stderr, "%s\n", text.text.c_str());
     if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox))
-        message_box_show_error(kTitle, text, nullptr, kExitStartFailed);
+        message_box_show_error(kTitle, text, nullptr, exit_code);
 }
 
 // Two copies on one folder would each save over the other's settings, memory card and
@@ -570,9 +571,11 @@ int port_main(int argc, char** argv) {
         return kExitStartFailed;
     }
     PathText folder_error;
-    if (!given_folders_are_folders(&folder_error)) {
-        say_start_refused(folder_error);
-        return kExitStartFailed;
+    const GivenFolders folders = check_given_folders(&folder_error);
+    if (folders != GivenFolders::fine) {
+        const int code = folders == GivenFolders::value_refused ? kExitBadCommandLine : kExitStartFailed;
+        say_start_refused(folder_error, code);
+        return code;
     }
     if (!lock_folders()) return kExitStartFailed;
     // The first start leaves the settings file the documents send the player to; a

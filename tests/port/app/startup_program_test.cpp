@@ -898,8 +898,10 @@ TEST_F(Program, ACardFolderThatIsNoFolderIsRefusedWithCodeOne) {
 }
 
 // The shader cache and mods folders named by the player are refused alike when they
-// name a file or a device, not said as a card folder's failure or as "no mods in".
-TEST_F(Program, ACacheOrModsFolderThatIsNoFolderIsRefusedWithCodeOne) {
+// name a file or a device, not said as a card folder's failure or as "no mods in": the
+// cache folder the run makes with code 1, the mods folder it reads as a refused value
+// with code 2. With the mods off the mods folder is not read: one line, and the run goes on.
+TEST_F(Program, ACacheOrModsFolderThatIsNoFolderIsRefusedAndAModsFolderOnlyWithTheModsOn) {
     const std::string iso = dir_.file("qz.iso");
     disc_test::write_disc(iso);
     const std::string file = dir_.file("a file");
@@ -908,13 +910,14 @@ TEST_F(Program, ACacheOrModsFolderThatIsNoFolderIsRefusedWithCodeOne) {
         std::vector<std::string> args;
         std::map<std::string, std::string> env;
         std::string err;
+        int exit_code;
     } cases[] = {
-        {{"--cache-dir", file}, {}, "The shader cache folder " + file + " is a file, not a folder (--cache-dir / PORT_CACHE_DIR).\n"},
+        {{"--cache-dir", file}, {}, "The shader cache folder " + file + " is a file, not a folder (--cache-dir / PORT_CACHE_DIR).\n", 1},
         {{}, {{"PORT_CACHE_DIR", "/dev/zero"}},
-         "The shader cache folder /dev/zero is a pipe, a device or a socket, not a folder (--cache-dir / PORT_CACHE_DIR).\n"},
-        {{"--mods-dir", file}, {}, "The mods folder " + file + " is a file, not a folder (--mods-dir / mods.dir).\n"},
+         "The shader cache folder /dev/zero is a pipe, a device or a socket, not a folder (--cache-dir / PORT_CACHE_DIR).\n", 1},
+        {{"--mods-dir", file}, {}, "The mods folder " + file + " is a file, not a folder (--mods-dir / mods.dir).\n", 2},
         {{"--set", "mods.dir=/dev/null"}, {},
-         "The mods folder /dev/null is a pipe, a device or a socket, not a folder (--mods-dir / mods.dir).\n"},
+         "The mods folder /dev/null is a pipe, a device or a socket, not a folder (--mods-dir / mods.dir).\n", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);
@@ -924,9 +927,34 @@ TEST_F(Program, ACacheOrModsFolderThatIsNoFolderIsRefusedWithCodeOne) {
         std::vector<std::string> args = {"--disc", iso, "--frames", "2"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ProgramResult r = test_support::run_talvor(args, data(), options);
-        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("[card] "), std::string::npos) << "the copy went on\n" << r.out;
+        fs::remove_all(data());
+    }
+    // The settings file's mods.dir with the mods off, in the file or for the run.
+    const struct {
+        std::string ini;
+        std::vector<std::string> args;
+    } mods_off[] = {
+        {"[Mods]\nmods.dir = " + file + "\nmods.enabled = false\n", {}},
+        {"[Mods]\nmods.dir = " + file + "\n", {"--no-mods"}},
+    };
+    for (const auto& c : mods_off) {
+        SCOPED_TRACE(c.ini);
+        fs::create_directories(data());
+        write_text_file(data() + "/talvor_qz.ini", c.ini);
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        std::vector<std::string> args = {"--disc", iso, "--frames", "2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramResult r = test_support::run_talvor(args, data(), options);
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("[mods] The mods folder " + file + " is a file, not a folder (--mods-dir / mods.dir). The "
+                             "mods are off for this run, so it is not read.\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("[port] frame limit reached"), std::string::npos) << r.out;
         fs::remove_all(data());
     }
     // A folder that is not there yet is made, or holds no mods: no refusal.
