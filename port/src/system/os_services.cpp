@@ -74,6 +74,14 @@ std::string os_temp_folder() {
     return s;
 }
 
+bool os_make_private_temp_dir(const char* prefix, std::string& out) {
+    std::string pattern = os_temp_folder() + "/" + (prefix ? prefix : "") + "XXXXXX";
+    out.clear();
+    if (mkdtemp(pattern.data()) == nullptr) return false;
+    out = pattern;
+    return true;
+}
+
 bool os_real_path(const char* path, std::string& out) {
     if (!path || !path[0]) return false;
     char* resolved = realpath(path, nullptr);

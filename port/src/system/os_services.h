@@ -27,6 +27,12 @@ std::string os_expand_home(const char* path);
 // The system's temporary folder (TMPDIR when set, else /tmp), without trailing "/".
 std::string os_temp_folder();
 
+// A new folder only this user may enter, under the system's temporary folder, named
+// `prefix` and six characters nobody can foresee (mkdtemp): for the files a run writes
+// for itself, which another run, or another user, cannot reach or put a link in.
+// False (out empty) when none can be made.
+bool os_make_private_temp_dir(const char* prefix, std::string& out);
+
 // The canonical path of an existing file or folder (links resolved).
 bool os_real_path(const char* path, std::string& out);
 
