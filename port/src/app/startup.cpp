@@ -434,7 +434,7 @@ bool lock_folders() {
         int error_number = 0;
         g_folder_locks[i] = os_lock_file(lock_path.c_str(), &error_number);
         if (g_folder_locks[i] == kOsLockFailed) {
-            say_start_refused(lock_not_taken_text(lock_path, std::strerror(error_number), locked[i]));
+            say_start_refused(lock_not_taken_text(lock_path, error_number, locked[i]));
             unlock_folders();
             return false;
         }
