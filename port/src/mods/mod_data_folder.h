@@ -35,6 +35,7 @@ struct ModDataListing {
     int32_t others = 0;
     std::string example;
     std::string events;              // the events.bin name as listed, or empty
+    std::string error;               // why the folder cannot be listed, when it cannot
 };
 
 // Null when the mod has no usable data folder. provided: the arenas its required mods give

@@ -337,12 +337,20 @@ void mod_files_walk(ModFilesWalk* walk, const char* folder) {
         if (!fs::is_directory(status)) continue;
         const char* rel = path.c_str() + walk->prefix.size();
         if (walk->depth >= kModFolderDepthMax) {
-            mod_scan_message(walk->mod, kModRefused, "%s: folders nested more than %d deep", rel, kModFolderDepthMax);
+            mod_file_message(walk->mod, kModRefused, rel,
+                             "folders nested more than %d deep below files/, the most a mod may have: this folder and "
+                             "what it holds are not read",
+                             kModFolderDepthMax);
             continue;
         }
-        std::string final_path;
-        if (!os_real_path(path.c_str(), final_path) ||
-            !path_is_inside(walk->final_root.c_str(), final_path.c_str())) {
+        // Told on the open folders, not on their real paths: one that lies deep is still inside.
+        int error = 0;
+        const int inside = os_folder_inside(walk->prefix.c_str(), path.c_str(), &error);
+        if (inside < 0) {
+            mod_file_message(walk->mod, kModRefused, rel, "the folder cannot be read (%s)", std::strerror(error));
+            continue;
+        }
+        if (inside == 0) {
             mod_file_message(walk->mod, kModRefused, rel, "a link to a folder outside the mod's files folder");
             continue;
         }

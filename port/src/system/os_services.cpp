@@ -128,6 +128,43 @@ std::FILE* os_open_read_inside(const char* folder, const char* path, int* error_
     return file;
 }
 
+int os_folder_inside(const char* root, const char* path, int* error_number) {
+    int unused = 0;
+    int& error = error_number ? *error_number : unused;
+    struct stat top{}, at{};
+    if (!root || !path || stat(root, &top) != 0) {
+        error = root && path ? errno : ENOENT;
+        return -1;
+    }
+    int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || fstat(fd, &at) != 0) {
+        error = errno;
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    const auto same = [](const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; };
+    if (same(at, top)) {
+        close(fd);
+        return 0;
+    }
+    for (;;) {
+        const int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        struct stat up{};
+        if (parent < 0 || fstat(parent, &up) != 0) {
+            error = errno;
+            if (parent >= 0) close(parent);
+            return -1;
+        }
+        if (same(up, top) || same(up, at)) {  // the top folder is its own parent
+            close(parent);
+            return same(up, top) ? 1 : 0;
+        }
+        at = up;
+        fd = parent;
+    }
+}
+
 bool os_is_regular_file(const char* path) {
     struct stat st;
     return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);

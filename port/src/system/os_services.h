@@ -42,6 +42,13 @@ bool os_real_path(const char* path, std::string& out);
 // Null with the error number (EXDEV: the file lies outside the folder).
 std::FILE* os_open_read_inside(const char* folder, const char* path, int* error_number);
 
+// Whether the folder at path (links followed) lies strictly inside the folder at root,
+// decided on open folders, each one's parent opened from it in turn up to root or the
+// top, so that no path has to be spelt whole: a folder whose real path is longer than
+// the system opens is still told. 1 inside, 0 not (root itself is not inside it), -1
+// with error_number when a folder on the way cannot be opened.
+int os_folder_inside(const char* root, const char* path, int* error_number);
+
 // Makes a folder and its missing parents; true when it exists as a folder afterwards.
 bool os_make_dirs(const char* path);
 // Makes one new folder; false when it exists already (or cannot be made), so two
