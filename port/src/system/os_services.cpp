@@ -82,6 +82,16 @@ bool os_make_private_temp_dir(const char* prefix, std::string& out) {
     return true;
 }
 
+std::string os_absolute_path(const char* path) {
+    if (!path || path[0] == '/') return path ? path : "";
+    std::string working(kOsPathMax + 1, '\0');
+    if (getcwd(working.data(), working.size()) == nullptr) return {};
+    working.resize(std::strlen(working.c_str()));
+    std::string relative = path;
+    while (relative.compare(0, 2, "./") == 0) relative.erase(0, 2);
+    return working + (working.back() == '/' ? "" : "/") + relative;
+}
+
 bool os_real_path(const char* path, std::string& out) {
     if (!path || !path[0]) return false;
     char* resolved = realpath(path, nullptr);

@@ -33,6 +33,10 @@ std::string os_temp_folder();
 // False (out empty) when none can be made.
 bool os_make_private_temp_dir(const char* prefix, std::string& out);
 
+// path from the top folder: as given when it begins with "/", else after the working
+// folder (links kept as spelt). Empty when the working folder cannot be read.
+std::string os_absolute_path(const char* path);
+
 // The canonical path of an existing file or folder (links resolved).
 bool os_real_path(const char* path, std::string& out);
 

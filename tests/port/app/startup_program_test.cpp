@@ -457,6 +457,41 @@ TEST_F(Program, ACrashShowsThePlayerABoxNamingItsReport) {
     }
 }
 
+// A home folder reached through a link and a data folder given relative to the working
+// folder: the box names the report from the top, with the home written "~" in either
+// spelling, and the report holds the home's real spelling nowhere.
+TEST_F(Program, ACrashReportIsNamedWholeWithTheHomeInEitherSpelling) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    const std::string real_home = dir_.file("real home"), home = dir_.file("home");
+    fs::create_directories(real_home);
+    fs::create_directory_symlink(real_home, home);
+    const std::string box = dir_.file("box.txt");
+    ProgramOptions options;
+    test_support::on_null_device(options);
+    options.env_set["PORT_CRASH_TEST"] = "av@30";
+    options.env_set["PORT_MESSAGE_BOX_FILE"] = box;
+    options.env_set["PORT_NO_MESSAGE_BOX"] = "0";
+    options.env_set["HOME"] = home;
+    options.working_dir = home;  // the system names it by its real path
+    const ProgramResult r = run({"--disc", iso, "--frames", "600", "--data-dir", "data"}, options);
+    ASSERT_EQ(r.exit_code, 3) << r.err;
+    std::string shown;
+    for (int waited = 0; waited < 600 && shown.empty(); ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (fs::exists(box)) shown = test_support::read_text_file(box);
+    }
+    for (char& c : shown)
+        if (c == '\n') c = ' ';
+    EXPECT_NE(shown.find("The report of the fault is saved as ~/data/crash/crash-"), std::string::npos) << shown;
+    std::vector<fs::path> reports;
+    for (const auto& entry : fs::directory_iterator(real_home + "/data/crash")) reports.push_back(entry.path());
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string report = test_support::read_text_file(reports[0].string());
+    EXPECT_EQ(report.find(real_home), std::string::npos) << report;
+    EXPECT_NE(report.find("~/data/crash/crash-"), std::string::npos) << report;
+}
+
 // Requests the program cannot act on are refused once the disc is read, before the
 // game runs, and a versus series beside the lobby never starts.
 TEST_F(Program, StartAndVersusRequestsAreRefusedAfterTheDiscIsRead) {
