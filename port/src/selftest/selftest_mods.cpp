@@ -353,6 +353,7 @@ bool selftest_fixture_folder(SelftestReporter& report, const char* label, const 
         return false;
     }
     std::snprintf(root, size, "%s", folder.c_str());
+    path_remove_tree(root);  // each group's fixtures start from nothing
     os_make_dirs(root);
     return true;
 }
