@@ -1,6 +1,7 @@
 #include "port/src/mods/mod_files.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -278,8 +279,9 @@ void mod_file_check(ModFilesWalk* walk, const char* host_path, uint64_t size) {
     // The walk enters only folders that lie inside files/, so a file that is no link lies inside too;
     // a link is followed to its end. Opening a file checks again (mod_file_load).
     std::string final_path;
-    if (walk->entry_is_link &&
-        (!os_real_path(host_path, final_path) || !path_is_inside(walk->final_root.c_str(), final_path.c_str())))
+    if (walk->entry_is_link && !os_real_path(host_path, final_path))
+        return mod_file_message(mod, kModRefused, rel, "the link cannot be followed (%s)", std::strerror(errno));
+    if (walk->entry_is_link && !path_is_inside(walk->final_root.c_str(), final_path.c_str()))
         return mod_file_message(mod, kModRefused, rel, "a link that leaves the mod's files folder");
     if (size >= kModFileSizeLimit) return mod_file_message(mod, kModRefused, rel, "larger than 2 GiB");
     char normalised[kModDiscPathMax + 1];

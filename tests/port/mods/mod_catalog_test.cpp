@@ -551,6 +551,8 @@ TEST(ModFiles, AFolderDeepOnTheDiskUnderALinkedModIsReadAndDeepNestingIsSaidWhol
     close(file);
     close(fd);
     mods.link("m", mod_real + "/m");
+    // A file link into it cannot be followed to its real path: said as such, not as one that leaves.
+    mods.link("l/files/far.bin", "../../m/files/" + deep + "/a.bin");
     std::string nested = "n/files";
     for (int i = 0; i < 13; ++i) nested += "/" + std::string(40, static_cast<char>('a' + i));
     mods.put(nested + "/far.bin", "x");
@@ -558,6 +560,8 @@ TEST(ModFiles, AFolderDeepOnTheDiskUnderALinkedModIsReadAndDeepNestingIsSaidWhol
     std::vector<std::string> accepted;
     for (const ModFileEntry& f : scan.mod("m").files) accepted.push_back(f.disc_path);
     EXPECT_EQ(accepted, std::vector<std::string>{deep + "/a.bin"}) << testing::PrintToString(texts(scan.mod("m")));
+    EXPECT_EQ(texts(scan.mod("l")),
+              std::vector<std::string>{"2 files/far.bin: the link cannot be followed (File name too long)"});
     const std::string thirteenth = nested.substr(2);  // files/ and the 13 folders
     EXPECT_EQ(texts(scan.mod("n")),
               std::vector<std::string>{"2 " + thirteenth + ": folders nested more than 12 deep below files/, the most a "
