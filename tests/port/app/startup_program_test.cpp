@@ -1134,7 +1134,7 @@ TEST_F(Program, ADataFolderOfAnyLengthTheSystemOpensIsKeptWholeAndALongerOneRefu
         EXPECT_EQ(entry.path().string(), deep);
 
     const std::string too_long = deep + "/" + std::string(200, 'e');
-    char length[16];
+    char length[32];
     std::snprintf(length, sizeof length, "%zu,%03zu", too_long.size() / 1000, too_long.size() % 1000);
     const std::string said = " " + too_long + " is " + length +
                              " bytes long, more than the 4,094 a folder may have for the system to open the files "
