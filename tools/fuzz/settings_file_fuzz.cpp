@@ -12,8 +12,12 @@
 #include "tools/fuzz/fuzz_scratch.h"
 #include "port/src/settings/settings.h"
 
-// The settings file path is always set here; the folder root is never asked for.
-const char* paths_root() { return "/tmp/"; }
+// The settings file path is always set here; the folder root is never asked for, and
+// were it asked, it is the run's own folder.
+const char* paths_root() {
+    static const std::string root = fuzz_scratch_folder() + "/";
+    return root.c_str();
+}
 
 namespace {
 

@@ -48,10 +48,7 @@ void store_path(const char* message) {
     if (open == nullptr) return;
     const char* start = open + 1;
     const char* end = std::strchr(start, '\'');
-    const size_t n = end ? static_cast<size_t>(end - start) : std::strlen(start);
-    const size_t kept = n < sizeof g_starter.path - 1 ? n : sizeof g_starter.path - 1;
-    std::memcpy(g_starter.path, start, kept);
-    g_starter.path[kept] = '\0';
+    g_starter.path.assign(start, end ? static_cast<size_t>(end - start) : std::strlen(start));
 }
 
 int64_t now_ns() {

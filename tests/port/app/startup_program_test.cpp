@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -1108,6 +1109,65 @@ TEST_F(Program, PrintPathsHonoursFolderOptionsAndVariables) {
     EXPECT_NE(r.out.find("\ncrash: /crash/here\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nscreenshots: " + data() + "/screenshots\nflight: " + data() + "/flight\n"),
               std::string::npos);
+}
+
+// Below `top`, a folder of 100-byte names exactly `bytes` long: deeper than the fields
+// that once held 1,023 bytes.
+std::string deep_folder(const std::string& top, size_t bytes) {
+    std::string folder = top;
+    while (folder.size() < bytes) {
+        size_t name = std::min<size_t>(100, bytes - folder.size() - 1);
+        if (bytes - folder.size() - 1 - name == 1) --name;  // no room left for a "/" and a name after it
+        folder += "/" + std::string(name, 'd');
+    }
+    return folder;
+}
+
+// The folder report of deep folders: every one is shown whole, and each name joined to
+// a folder comes after its separator, for the data folder, the shader cache folder, the
+// program's folder (portable) and the per-user folder (the program's cannot be written).
+TEST_F(Program, PrintPathsShowsDeepFoldersWholeWithTheirSeparators) {
+    const auto report = [](const std::string& mode, const std::string& program, const std::string& root,
+                           const std::string& user, const std::string& cache, const std::string& default_cache) {
+        return "mode: " + mode + "\nprogram: " + program + "/\nroot: " + root + "/\nsettings: " + root +
+               "/talvor_qz.ini\nmods: " + root + "/mods\nuser: " + user + "\nsaves: " + user +
+               "USA/Card A\ncache: " + cache + "\ndisc hash cache: " + default_cache + "hash_cache.txt\ncrash: " +
+               root + "/crash\nreplays: " + root + "/replays\nscreenshots: " + root + "/screenshots\nflight: " + root +
+               "/flight\n";
+    };
+    const std::string data = deep_folder(dir_.file("data"), 1100), cache = deep_folder(dir_.file("cache"), 1100);
+    const ProgramResult r = run({"--print-paths", "--data-dir", data, "--cache-dir", cache});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, report("data-dir (everything in the --data-dir folder)",
+                            fs::path(talvor_qz_path()).parent_path().string(), data, data + "/user/", cache + "/",
+                            data + "/cache/"));
+    EXPECT_EQ(r.err, "");
+
+    // The program in a deep folder of its own, with no folder named for it.
+    const std::string program = deep_folder(dir_.file("program"), 1100);
+    fs::create_directories(program);
+    fs::copy_file(talvor_qz_path(), program + "/talvor_qz");
+    ProgramOptions options;
+    options.env_unset = {"PORT_DATA_DIR", "PORT_CACHE_DIR", "PORT_CRASH_DIR", "PORT_USER_DIR", "PORT_SETTINGS"};
+    const ProgramResult portable = run_program({program + "/talvor_qz", "--print-paths"}, options);
+    EXPECT_EQ(portable.exit_code, 0) << portable.err;
+    EXPECT_EQ(portable.out, report("portable (everything in the program's folder)", program, program,
+                                   program + "/user/", program + "/cache/", program + "/cache/"));
+
+    // The same program's folder read-only: the per-user folder, deep too, holds everything.
+    const std::string per_user = deep_folder(dir_.file("per-user"), 1100);
+    options.env_unset.erase(std::find(options.env_unset.begin(), options.env_unset.end(), "PORT_USER_DIR"));
+    options.env_set["PORT_USER_DIR"] = per_user;
+    test_support::as_a_player(options);
+    std::vector<std::string> argv = options.launcher;
+    argv.insert(argv.end(), {program + "/talvor_qz", "--print-paths"});
+    fs::permissions(program, fs::perms::owner_read | fs::perms::owner_exec);
+    const ProgramResult per_user_run = run_program(argv, options);
+    fs::permissions(program, fs::perms::owner_all);
+    EXPECT_EQ(per_user_run.exit_code, 0) << per_user_run.err;
+    EXPECT_EQ(per_user_run.out,
+              report("per-user (the program's folder cannot be written: the per-user folder)", program, per_user,
+                     per_user + "/", per_user + "/", per_user + "/"));
 }
 
 // A data folder deeper than a fixed field is kept whole: the run makes it, its
