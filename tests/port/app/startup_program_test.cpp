@@ -1196,21 +1196,28 @@ TEST_F(Program, ADataFolderOfAnyLengthTheSystemOpensIsKeptWholeAndALongerOneRefu
         EXPECT_EQ(entry.path().string(), deep);
 
     const std::string too_long = deep + "/" + std::string(200, 'e');
-    char length[32];
-    std::snprintf(length, sizeof length, "%zu,%03zu", too_long.size() / 1000, too_long.size() % 1000);
-    const std::string said = " " + too_long + " is " + length +
-                             " bytes long, more than the 4,094 a folder may have for the system to open the files "
-                             "in it (";
+    std::string five_thousand = too_long;
+    while (five_thousand.size() < 5000) five_thousand += "/" + std::string(std::min<size_t>(200, 4999 - five_thousand.size()), 'f');
+    ASSERT_EQ(five_thousand.size(), 5000u);
+    const auto said = [](const std::string& folder) {
+        char length[32];
+        std::snprintf(length, sizeof length, "%zu,%03zu", folder.size() / 1000, folder.size() % 1000);
+        return " " + folder + " is " + length +
+               " bytes long, more than the 4,094 a folder may have for the system to open the files in it (";
+    };
     const struct {
         std::vector<std::string> args;
         const char* variable;
         std::string err;
     } refused[] = {
-        {{"--data-dir", too_long}, nullptr, "The data folder" + said + "--data-dir / PORT_DATA_DIR).\n"},
-        {{"--print-paths", "--data-dir", too_long}, nullptr, "The data folder" + said + "--data-dir / PORT_DATA_DIR).\n"},
+        {{"--data-dir", too_long}, nullptr, "The data folder" + said(too_long) + "--data-dir / PORT_DATA_DIR).\n"},
+        {{"--print-paths", "--data-dir", too_long}, nullptr,
+         "The data folder" + said(too_long) + "--data-dir / PORT_DATA_DIR).\n"},
+        {{"--print-paths", "--data-dir", five_thousand}, nullptr,
+         "The data folder" + said(five_thousand) + "--data-dir / PORT_DATA_DIR).\n"},
         {{"--verify-disc", "--cache-dir", too_long}, nullptr,
-         "The shader cache folder" + said + "--cache-dir / PORT_CACHE_DIR).\n"},
-        {{}, "PORT_CRASH_DIR", "The crash report folder" + said + "PORT_CRASH_DIR).\n"},
+         "The shader cache folder" + said(too_long) + "--cache-dir / PORT_CACHE_DIR).\n"},
+        {{}, "PORT_CRASH_DIR", "The crash report folder" + said(too_long) + "PORT_CRASH_DIR).\n"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.err.substr(0, 30));
@@ -1222,7 +1229,8 @@ TEST_F(Program, ADataFolderOfAnyLengthTheSystemOpensIsKeptWholeAndALongerOneRefu
         EXPECT_EQ(refusal.exit_code, 2) << refusal.out << refusal.err;
         EXPECT_EQ(refusal.err, c.err);
         EXPECT_EQ(refusal.out, "");
-        EXPECT_FALSE(fs::exists(too_long.substr(0, too_long.rfind('/')) + "/e")) << "nothing is made";
+        for (const auto& entry : fs::directory_iterator(deep))
+            EXPECT_NE(entry.path().filename().string()[0], 'e') << "nothing is made: " << entry.path();
     }
 }
 
