@@ -43,6 +43,8 @@ PathText lock_not_taken_text(const std::string& lock_path, int error_number, con
             remedy = "This user's disk quota is used up: free some of this user's space on that disk, and start again.";
             break;
         case WriteRefusal::read_only_disk:
+            remedy = "The disk holding it is read-only: give a folder on another disk, and start again.";
+            break;
         case WriteRefusal::permission:
         case WriteRefusal::other: break;
     }

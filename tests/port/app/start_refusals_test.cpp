@@ -52,6 +52,11 @@ TEST(StartRefusals, TheBoxKeepsEachFoldersNamesWhole) {
              "running copy of the program could not be kept off the folder " + data +
              "; two copies on one folder would overwrite each other's settings and saves. This user's disk quota is "
              "used up: free some of this user's space on that disk, and start again."},
+        {"a lock on a read-only disk", lock_not_taken_text(data + "talvor_qz.lock", EROFS, data),
+         "talvor_qz: the lock file " + data + "talvor_qz.lock cannot be taken (Read-only file system), so another "
+             "running copy of the program could not be kept off the folder " + data +
+             "; two copies on one folder would overwrite each other's settings and saves. The disk holding it is "
+             "read-only: give a folder on another disk, and start again."},
     };
     const char* const names[] = {"My Talvor Games", "a data folder of mine", "memory card folder"};
     for (const auto& c : cases) {

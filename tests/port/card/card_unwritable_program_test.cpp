@@ -30,6 +30,15 @@ std::vector<std::string> on_a_disk_without_inodes(const std::string& folder, con
             "sh"};
 }
 
+// The launcher that runs the program with `folder` on a tmpfs of its own, made read-only
+// after `prepare` (shell commands run in the folder) made what an earlier run left there.
+std::vector<std::string> on_a_read_only_disk(const std::string& folder, const std::string& prepare) {
+    return {"/usr/bin/unshare", "--user", "--map-root-user", "--mount", "/bin/sh", "-c",
+            "mount -t tmpfs -o size=1m tmpfs '" + folder + "' || exit 97; cd '" + folder + "' || exit 97; " + prepare +
+                " cd /; mount -o remount,ro '" + folder + "' || exit 97; \"$@\"",
+            "sh"};
+}
+
 class CardUnwritableProgram : public test_support::ProgramTest {
 protected:
     void SetUp() override {
@@ -107,6 +116,26 @@ TEST_F(CardUnwritableProgram, ADiskWithNoRoomForAnotherFileIsToldAsAFullDisk) {
                          "cannot be written there, and the game will say that it could not save. The disk holding it "
                          "is full, or has no room for another file: free some space on it, or give another folder "
                          "with --card-dir\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("Make the folder writable"), std::string::npos) << r.err;
+}
+
+// A card folder on a read-only disk is told as one: no permission the player could
+// change is at fault, and the start goes on without a lock that the disk cannot hold.
+TEST_F(CardUnwritableProgram, AFolderOnAReadOnlyDiskIsToldAsSuch) {
+    const std::string cards = dir_.file("cards");
+    fs::create_directories(cards);
+    if (!namespaces_allowed(cards))
+        GTEST_SKIP() << "this machine lets no user mount a file system in a namespace of its own";
+    ProgramOptions options;
+    options.launcher = on_a_read_only_disk(cards, "mkdir -p 'USA/Card A' &&");
+    const ProgramResult r = run_with_cards(cards, options);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string slot_a = cards + "/USA/Card A";
+    EXPECT_NE(r.err.find("[card] slot A's folder " + slot_a + " cannot be written (Read-only file system): saves "
+                         "cannot be written there, and the game will say that it could not save. The disk holding it "
+                         "is read-only: give a folder on another disk with --card-dir\n"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.err.find("Make the folder writable"), std::string::npos) << r.err;
