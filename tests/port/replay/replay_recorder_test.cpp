@@ -5,6 +5,7 @@
 #include "port/src/replay/replay_recorder.h"
 #include "port/src/replay/replay_keeping.h"
 #include "port/src/selftest/selftest_groups.h"
+#include "port/src/selftest/selftest_scratch.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -808,6 +809,7 @@ TEST(ReplaySelftest, TheGroupPassesAndLeavesTheRecorderAsItWas) {
         out = test_support::capture_stdout([&] { f = selftest_replay(); });
         return f;
     }();
+    selftest_scratch_remove();  // as a self-test run's end does: the group's folder goes with the test
     EXPECT_EQ(failures, 0) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 11) << out;
     EXPECT_EQ(out.find("FAIL"), std::string::npos) << out;
