@@ -198,6 +198,10 @@ TempDir::TempDir() {
 
 ChildFolders::ChildFolders() {
     if (in_a_death_test_child()) return;
+    // A test program that a test started (to play a part, say) uses its starter's folder.
+    const char* inherited = std::getenv(kChildFoldersVariable);
+    std::error_code ec;
+    if (inherited != nullptr && inherited[0] == '/' && std::filesystem::is_directory(inherited, ec)) return;
     std::string pattern = (std::filesystem::temp_directory_path() / "talvor-test-children-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;  // the children then make theirs beside it
     path_ = pattern;

@@ -75,7 +75,8 @@ private:
 };
 
 // The test program's folder for what its death tests' children make: made at its start
-// (not in a child, which finds it in the environment) and removed at its end.
+// (not in a child, or a test program a test started, which find it in the environment)
+// and removed at its end.
 class ChildFolders {
 public:
     ChildFolders();

@@ -52,20 +52,31 @@ TEST(TestFolders, ADeathTestsChildLeavesNothingOfItsOwnInTheTemporaryFolder) {
         testing::ExitedWithCode(0), "folder inside, runtime the parent's");
 }
 
-// The children's folder goes, with what they left in it, when the test program ends.
-TEST(TestFolders, TheChildrensFolderIsRemovedWithWhatItHolds) {
+// The children's folder goes, with what they left in it, when the test program that made
+// it ends; a test program that a test started uses its starter's, and leaves it.
+TEST(TestFolders, TheChildrensFolderIsRemovedWithWhatItHoldsByTheProgramThatMadeIt) {
     const char* before = std::getenv("TALVOR_TEST_CHILD_FOLDERS");
-    const std::string kept = before != nullptr ? before : "";
+    ASSERT_NE(before, nullptr);
+    const std::string kept = before;
+    {
+        const test_support::ChildFolders started;
+        EXPECT_EQ(std::getenv("TALVOR_TEST_CHILD_FOLDERS"), kept);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(kept));
+
+    unsetenv("TALVOR_TEST_CHILD_FOLDERS");  // as a program started from nothing finds it
     std::string made;
     {
         const test_support::ChildFolders folders;
         const char* now = std::getenv("TALVOR_TEST_CHILD_FOLDERS");
-        ASSERT_NE(now, nullptr);
-        made = now;
-        EXPECT_NE(made, kept);
-        std::filesystem::create_directories(made + "/talvor-test-left/sub");
-        test_support::write_text_file(made + "/talvor-test-left/sub/file", "x");
+        if (now != nullptr) made = now;
+        if (!made.empty()) {
+            std::filesystem::create_directories(made + "/talvor-test-left/sub");
+            test_support::write_text_file(made + "/talvor-test-left/sub/file", "x");
+        }
     }
+    setenv("TALVOR_TEST_CHILD_FOLDERS", kept.c_str(), 1);
+    ASSERT_FALSE(made.empty());
+    EXPECT_NE(made, kept);
     EXPECT_FALSE(std::filesystem::exists(made));
-    if (!kept.empty()) setenv("TALVOR_TEST_CHILD_FOLDERS", kept.c_str(), 1);
 }
