@@ -13,8 +13,11 @@
 namespace {
 
 constexpr const char* kTitle = "Talvor! The Marrowgate Kingdom";
-// A folder and the separator after it within the longest path the system opens.
-constexpr size_t kFolderMaxBytes = kOsPathMax - 1;
+// Room for the longest name the program keeps below one of its folders, with the
+// separator before it: a save being written, "user/USA/Card A/<card file>.tmp-<number>",
+// takes up to 86 bytes. A folder that leaves less would start, and fail at its first save.
+constexpr size_t kProgramNamesRoom = 100;
+constexpr size_t kFolderMaxBytes = kOsPathMax - kProgramNamesRoom;
 
 struct PathsState {
     int mode = kPathsPortable;
@@ -250,7 +253,7 @@ bool folder_fits(const char* label, const char* folder, const char* given_by, Pa
     platform::grouped_digits(static_cast<int64_t>(folder_length(folder)), length, sizeof length);
     platform::grouped_digits(static_cast<int64_t>(kFolderMaxBytes), limit, sizeof limit);
     *error = PathText().add(label).add(" ").add_path(folder).add(" is ").add(length).add(" bytes long, more than the ");
-    error->add(limit).add(" a folder may have for the system to open the files in it (").add(given_by).add(").");
+    error->add(limit).add(" a folder may have for the system to open the files the game keeps in it (").add(given_by).add(").");
     return false;
 }
 

@@ -1171,9 +1171,10 @@ TEST_F(Program, PrintPathsShowsDeepFoldersWholeWithTheirSeparators) {
 }
 
 // A data folder deeper than a fixed field is kept whole: the run makes it, its
-// settings file, slot A's card and reads the mods there; past the system's limit it is
-// refused as a bad value is, in one sentence with its length, and nothing is made.
-TEST_F(Program, ADataFolderOfAnyLengthTheSystemOpensIsKeptWholeAndALongerOneRefused) {
+// settings file, slot A's card and reads the mods there; one too deep for the game's
+// files in it, though the system opens it, or past the system's limit is refused as a
+// bad value is, in one sentence with its length, and nothing is made.
+TEST_F(Program, ADataFolderWithRoomForTheGamesFilesIsKeptWholeAndADeeperOneRefused) {
     const std::string iso = dir_.file("qz.iso");
     disc_test::write_disc(iso);
     std::string deep = dir_.file("deep");
@@ -1195,7 +1196,8 @@ TEST_F(Program, ADataFolderOfAnyLengthTheSystemOpensIsKeptWholeAndALongerOneRefu
     for (const auto& entry : fs::directory_iterator(fs::path(deep).parent_path()))
         EXPECT_EQ(entry.path().string(), deep);
 
-    const std::string too_long = deep + "/" + std::string(200, 'e');
+    // Opened by the system, but too deep for the game's own files in it.
+    const std::string too_long = deep + "/" + std::string(60, 'e');
     std::string five_thousand = too_long;
     while (five_thousand.size() < 5000) five_thousand += "/" + std::string(std::min<size_t>(200, 4999 - five_thousand.size()), 'f');
     ASSERT_EQ(five_thousand.size(), 5000u);
@@ -1203,7 +1205,8 @@ TEST_F(Program, ADataFolderOfAnyLengthTheSystemOpensIsKeptWholeAndALongerOneRefu
         char length[32];
         std::snprintf(length, sizeof length, "%zu,%03zu", folder.size() / 1000, folder.size() % 1000);
         return " " + folder + " is " + length +
-               " bytes long, more than the 4,094 a folder may have for the system to open the files in it (";
+               " bytes long, more than the 3,995 a folder may have for the system to open the files the game keeps "
+               "in it (";
     };
     const struct {
         std::vector<std::string> args;

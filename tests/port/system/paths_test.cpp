@@ -137,10 +137,11 @@ std::string deep_folder(size_t bytes) {
     return folder;
 }
 
-// A folder is kept whole at any length the system opens, with one separator, however
-// deep: a text cut at a fixed size names another folder, and the saves go there.
-TEST_F(Paths, FoldersOfAnyLengthTheSystemOpensAreKeptWhole) {
-    for (const size_t bytes : {1100u, 3995u, 4094u}) {
+// A folder is kept whole at any length that leaves room for the game's files in it, with
+// one separator, however deep: a text cut at a fixed size names another folder, and the
+// saves go there.
+TEST_F(Paths, FoldersWithRoomForTheGamesFilesAreKeptWhole) {
+    for (const size_t bytes : {1100u, 3995u}) {
         SCOPED_TRACE(bytes);
         paths_reset();
         const std::string data = deep_folder(bytes);
@@ -160,10 +161,11 @@ TEST_F(Paths, FoldersOfAnyLengthTheSystemOpensAreKeptWhole) {
 }
 
 // Past the limit each folder is refused in one sentence naming it and its length.
-TEST_F(Paths, AFolderPastTheSystemsLimitIsRefusedWithItsLength) {
-    const std::string folder = deep_folder(4095);
-    const std::string limit = " is 4,095 bytes long, more than the 4,094 a folder may have for the system to open "
-                              "the files in it (";
+TEST_F(Paths, AFolderWithoutRoomForTheGamesFilesIsRefusedWithItsLength) {
+    // 3,996 bytes: the folder itself opens, but a save written in it would not.
+    const std::string folder = deep_folder(3996);
+    const std::string limit = " is 3,996 bytes long, more than the 3,995 a folder may have for the system to open "
+                              "the files the game keeps in it (";
     const struct {
         const char* variable;  // null: --data-dir
         const char* cache_dir;
