@@ -560,6 +560,13 @@ TEST(ModFiles, AFolderDeepOnTheDiskUnderALinkedModIsReadAndDeepNestingIsSaidWhol
     std::vector<std::string> accepted;
     for (const ModFileEntry& f : scan.mod("m").files) accepted.push_back(f.disc_path);
     EXPECT_EQ(accepted, std::vector<std::string>{deep + "/a.bin"}) << testing::PrintToString(texts(scan.mod("m")));
+    // And the game reads it: opening it tells "inside" the same way, with no real path spelt.
+    if (!scan.mod("m").files.empty()) {
+        const ModFileEntry& far_file = scan.mod("m").files[0];
+        std::string bytes;
+        EXPECT_TRUE(mod_file_load(far_file.root.c_str(), far_file.host_path.c_str(), 2, bytes)) << far_file.host_path;
+        EXPECT_EQ(bytes, "ok");
+    }
     EXPECT_EQ(texts(scan.mod("l")),
               std::vector<std::string>{"2 files/far.bin: the link cannot be followed (File name too long)"});
     const std::string thirteenth = nested.substr(2);  // files/ and the 13 folders
