@@ -1,8 +1,11 @@
 #include "platform/base/env_switches.h"
 
+#include "platform/base/start_config.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -13,6 +16,11 @@ namespace platform {
 namespace {
 
 using enum EnvSwitch;
+
+// A minute: the longest delay or wait a test can sit through.
+constexpr double kEnvTestDelayMaxMs = 60000;
+// What a reader of a whole number into an int holds.
+constexpr double kEnvWholeMax = 2147483647;
 
 constexpr EnvSwitchInfo kSwitches[] = {
     {AllowCpuAdapter, "PORT_ALLOW_CPU_ADAPTER", "1: accept a software (CPU) graphics adapter"},
@@ -29,7 +37,8 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {DebugMenu, "PORT_DEBUG_MENU", "1 or 0: start in the game's own debug menu, or not (--debug-menu)", EnvForm::ZeroOrOne},
     {DebugModelsPeriod, "PORT_DEBUG_MODELS_PERIOD", "game frames between models with --debug-models (20)", EnvForm::WholeNumber},
     {DiscDialog, "PORT_DISC_DIALOG", "answers to the disc file dialogs, path|cancel|..., instead of showing them"},
-    {DisplayHz, "PORT_DISPLAY_HZ", "the display's refresh rate in Hz, in place of the one the system reports", EnvForm::Number},
+    {DisplayHz, "PORT_DISPLAY_HZ", "the display's refresh rate in Hz, in place of the one the system reports",
+     EnvForm::Number, {1, 1000}},
     {DlFrame, "PORT_DL_FRAME", "the first game frame whose display lists PORT_DL_RANGE traces", EnvForm::WholeNumber},
     {DlRange, "PORT_DL_RANGE", "the display lists of a frame to trace, N or N-M"},
     {DumpJoints, "PORT_DUMP_JOINTS", "--selftest: monster numbers whose joint trees and matrices are dumped to files"},
@@ -83,7 +92,9 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {FxGalleryShots, "PORT_FX_GALLERY_SHOTS", "effect gallery: module frames of the screenshots, N,M (12,30,60)"},
     {FxGalleryTogether, "PORT_FX_GALLERY_TOGETHER", "effect gallery: how many listed modules start together, 1 to 4 (1)"},
     {FxGalleryWarm, "PORT_FX_GALLERY_WARM", "effect gallery: 0: no wait for the pipeline queue before the first", EnvForm::ZeroOrOne},
-    {GpuBackendRaw, "PORT_GPU_BACKEND_RAW", "a graphics back end by its number, in place of graphics.backend", EnvForm::WholeNumber},
+    {GpuBackendRaw, "PORT_GPU_BACKEND_RAW",
+     "a graphics back end by its number (0 auto to 8 Null), in place of graphics.backend", EnvForm::WholeNumber,
+     {0, kPlatformBackendNull}},
     {GpuDirtyMemory, "PORT_GPU_DIRTY_MEMORY",
      "test: not 0: new textures and buffers start full of one bits, so what is read before it is written shows"},
     {GpuLoseAt, "PORT_GPU_LOSE_AT",
@@ -100,16 +111,19 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {NoDialog, "PORT_NO_DIALOG", "not 0: never wait on a file dialog for the disc image"},
     {NoMessageBox, "PORT_NO_MESSAGE_BOX", "not 0: errors go to stderr only, without a message box"},
     {PipelineDelayMs, "PORT_PIPELINE_DELAY_MS",
-     "test: every pipeline compile takes this many milliseconds longer, as on a slow shader compiler", EnvForm::WholeNumber},
+     "test: every pipeline compile takes this many milliseconds longer, as on a slow shader compiler",
+     EnvForm::WholeNumber, {0, kEnvTestDelayMaxMs}},
     {PipelineSeed, "PORT_PIPELINE_SEED", "0: start without the bundled starter pipeline cache", EnvForm::ZeroOrOne},
-    {PipelineWaitMs, "PORT_PIPELINE_WAIT_MS", "how long a frame waits for the pipelines its draws need (500 ms)", EnvForm::Number},
+    {PipelineWaitMs, "PORT_PIPELINE_WAIT_MS", "how long a frame waits for the pipelines its draws need (500 ms)",
+     EnvForm::WholeNumber, {0, kEnvTestDelayMaxMs}},
     {PropsTrace, "PORT_PROPS_TRACE", "set: one line per props model that a scenery slot loads, with its copies"},
     {ReplayFf, "PORT_REPLAY_FF", "--replay: not 0 plays the replay fast-forwarded"},
     {ReplayListShot, "PORT_REPLAY_LIST_SHOT", "test: a screenshot of the replay list at its 90th drawing with entries"},
     {ReplayStartFrame, "PORT_REPLAY_START_FRAME", "--replay: the frame loop's frame before which tick 0 is not played", EnvForm::WholeNumber},
     {RouteView, "PORT_ROUTE_VIEW", "not 0: draw the enemy routes of mods over the map (as dev.route_view)"},
     {SceneAnimTrace, "PORT_SCENE_ANIM_TRACE", "set: every 30th map tick, the animation frame of each scenery slot"},
-    {Seed, "PORT_SEED", "fixed random state for the battle demo (with PORT_SEED_FRAME)", EnvForm::Integer},
+    {Seed, "PORT_SEED", "fixed random state for the battle demo (with PORT_SEED_FRAME)", EnvForm::Integer,
+     {0, 4294967295.0}},
     {SeedFrame, "PORT_SEED_FRAME", "the game frame at which PORT_SEED is applied", EnvForm::WholeNumber},
     {SelftestFatal, "PORT_SELFTEST_FATAL", "--selftest: end the run with a fatal inside the named groups (tests of the driver)"},
     {SelftestManifestDisc, "PORT_SELFTEST_MANIFEST_DISC", "--selftest: 1 checks the manifest's disc line (reads the whole image)", EnvForm::ZeroOrOne},
@@ -133,7 +147,8 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {TraceMenuSound, "PORT_TRACE_MENU_SOUND", "1: one line per menu sound played or dropped; 2: every request too", EnvForm::WholeNumber},
     {TraceMissionsel, "PORT_TRACE_MISSIONSEL", "1: print each block that mission select walks when it rebuilds a mission's start"},
     {TraceTables, "PORT_TRACE_TABLES", "--selftest: print every arena and stage table row the tables group reads"},
-    {Turbo, "PORT_TURBO", "run unpaced (no device audio): read when the sound and the clock start"},
+    {Turbo, "PORT_TURBO", "1: run unpaced (no device audio): read when the sound and the clock start",
+     EnvForm::ZeroOrOne},
     {UpnpIgdUrl, "PORT_UPNP_IGD_URL", "a router description URL used instead of UPnP discovery"},
     {UserDir, "PORT_USER_DIR", "the per-user folder, in place of the system's data folder"},
     {ViewportSnap, "PORT_VIEWPORT_SNAP", "0: the widescreen viewport is not snapped to whole pixels", EnvForm::ZeroOrOne},
@@ -167,7 +182,84 @@ const char* env_switch(EnvSwitch which) {
     const char* value = env_switch_raw(which);
     const char* expected = nullptr;
     if (value == nullptr || value[0] == '\0') return value;
-    return env_value_fits(env_switch_info(which).form, value, &expected) ? value : nullptr;
+    return env_value_fits(env_switch_info(which), value, &expected) ? value : nullptr;
+}
+
+namespace {
+
+// [-]digits[.digits] or [-].digits: no exponent, no hexadecimal, no spaces, no inf.
+bool is_decimal(const char* text) {
+    const char* p = text[0] == '-' ? text + 1 : text;
+    const size_t whole = std::strspn(p, "0123456789");
+    p += whole;
+    size_t fraction = 0;
+    if (*p == '.') {
+        ++p;
+        fraction = std::strspn(p, "0123456789");
+        p += fraction;
+    }
+    return *p == '\0' && whole + fraction > 0;
+}
+
+// A whole number's digits or 0x and hexadecimal ones, as a double (exact up to 2^53,
+// far past every range here); the form was checked first.
+double whole_value(const char* text) {
+    const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const char* digits = hex ? text + 2 : text;
+    // More digits than any range holds: no need to read them.
+    if (std::strlen(digits) > 15) return 1e300;
+    return static_cast<double>(std::strtoull(digits, nullptr, hex ? 16 : 10));
+}
+
+EnvRange range_of(const EnvSwitchInfo& info) {
+    if (info.range.low != 0 || info.range.high != 0) return info.range;
+    return {0, kEnvWholeMax};
+}
+
+bool is_number_form(EnvForm form) {
+    return form == EnvForm::WholeNumber || form == EnvForm::Integer || form == EnvForm::Number;
+}
+
+std::string range_text(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+}  // namespace
+
+bool env_value_fits(const EnvSwitchInfo& info, const char* value, const char** expected) {
+    if (!env_value_fits(info.form, value, expected)) return false;
+    if (!is_number_form(info.form)) return true;
+    // A decimal number has no range of its own but the one its switch gives.
+    if (info.form == EnvForm::Number && info.range.low == 0 && info.range.high == 0) return true;
+    const EnvRange range = range_of(info);
+    const double number = info.form == EnvForm::Number ? std::strtod(value, nullptr) : whole_value(value);
+    if (number >= range.low && number <= range.high) return true;
+    thread_local std::string text;
+    text = std::string(*expected) + " from " + range_text(range.low) + " to " + range_text(range.high);
+    *expected = text.c_str();
+    return false;
+}
+
+bool env_switch_whole(EnvSwitch which, uint64_t& value) {
+    const char* text = env_switch_nonempty(which);
+    const EnvForm form = env_switch_info(which).form;
+    if (text == nullptr || (form != EnvForm::WholeNumber && form != EnvForm::Integer)) return false;
+    value = static_cast<uint64_t>(whole_value(text));
+    return true;
+}
+
+bool env_switch_number(EnvSwitch which, double& value) {
+    const char* text = env_switch_nonempty(which);
+    if (text == nullptr || !is_number_form(env_switch_info(which).form)) return false;
+    value = env_switch_info(which).form == EnvForm::Number ? std::strtod(text, nullptr) : whole_value(text);
+    return true;
+}
+
+bool env_switch_on(EnvSwitch which) {
+    const char* text = env_switch(which);
+    return text != nullptr && std::strcmp(text, "1") == 0;
 }
 
 bool env_value_fits(EnvForm form, const char* value, const char** expected) {
@@ -182,12 +274,7 @@ bool env_value_fits(EnvForm form, const char* value, const char** expected) {
     case EnvForm::Any: *expected = "any text"; return true;
     case EnvForm::ZeroOrOne: *expected = "0 or 1"; return one_of({"0", "1"});
     case EnvForm::WholeNumber: *expected = "a whole number"; return digits(value, kDigits);
-    case EnvForm::Number: {
-        *expected = "a number";
-        char* end = nullptr;
-        const double number = std::strtod(value, &end);
-        return end != value && *end == '\0' && std::isfinite(number) && !std::isspace(static_cast<unsigned char>(value[0]));
-    }
+    case EnvForm::Number: *expected = "a number"; return is_decimal(value);
     case EnvForm::Integer:
         *expected = "a whole number, or 0x and hexadecimal digits";
         if (value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) return digits(value + 2, "0123456789abcdefABCDEF");

@@ -5,6 +5,7 @@
 // their own table beside the traces, and PORT_<KEY>, which sets any setting.
 // Any thread; a switch is set only while the command line is read.
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace platform {
@@ -139,11 +140,19 @@ enum class EnvForm : unsigned char {
     ViewTest,     // "mirror" or "alternate"
 };
 
+// The values a number switch takes, both ends included; {0, 0} is its form's own:
+// whole numbers up to what an int holds, any decimal number.
+struct EnvRange {
+    double low = 0;
+    double high = 0;
+};
+
 struct EnvSwitchInfo {
     EnvSwitch id;
     const char* name;
     const char* help;
     EnvForm form = EnvForm::Any;
+    EnvRange range{};
 };
 
 // The switch's value, or null when it is not set or its value is not of the
@@ -153,6 +162,15 @@ const char* env_switch(EnvSwitch which);
 const char* env_switch_raw(EnvSwitch which);
 // Whether a value is of the form; *expected names the form ("0 or 1").
 bool env_value_fits(EnvForm form, const char* value, const char** expected);
+// Whether a value is of the switch's form and within its range; *expected names
+// them ("a whole number from 0 to 60000"), valid until the next call on this thread.
+bool env_value_fits(const EnvSwitchInfo& info, const char* value, const char** expected);
+// The value of a whole-number (or 0x) switch, or of a number switch, as its form
+// reads it; false when it is not set, empty or left out.
+bool env_switch_whole(EnvSwitch which, uint64_t& value);
+bool env_switch_number(EnvSwitch which, double& value);
+// Whether a 0-or-1 switch is set to 1.
+bool env_switch_on(EnvSwitch which);
 // The value when it is set and not empty, else null.
 const char* env_switch_nonempty(EnvSwitch which);
 // Sets the switch for the rest of the run (an option that implies it).

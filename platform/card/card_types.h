@@ -22,6 +22,7 @@ inline constexpr int32_t CARD_RESULT_IO_ERROR = -5;
 inline constexpr int32_t CARD_RESULT_BROKEN = -6;
 inline constexpr int32_t CARD_RESULT_EXISTS = -7;
 inline constexpr int32_t CARD_RESULT_NO_ENTRY = -8;
+// Also a host disk that is full or over its quota: the game says the card is full.
 inline constexpr int32_t CARD_RESULT_NO_SPACE = -9;
 // The card's folder refuses new files (read-only, or not this user's): the game
 // says the game could not be saved, where an I/O error would call the card damaged.

@@ -1,6 +1,6 @@
 #pragma once
 // Why a card file could not be written, for whoever tells the player: the game
-// learns only a result code, and it says "damaged" for a full disk as well.
+// learns only a result code, which says neither the folder nor the system's reason.
 //
 // Threads: the thread that runs the game only.
 #include <string>
@@ -20,8 +20,14 @@ struct CardWriteFailure {
 
 using CardWriteFailureHook = void (*)(const CardWriteFailure& failure);
 
-// The port fills it at start-up; null tells nobody.
+// A change of the card in `folder` (UTF-8) that landed: what was told of an earlier
+// failure there no longer holds.
+using CardWriteDoneHook = void (*)(const std::string& folder);
+
+// The port fills them at start-up; null tells nobody.
 void set_write_failure_hook(CardWriteFailureHook hook);
 void report_write_failure(const CardWriteFailure& failure);
+void set_write_done_hook(CardWriteDoneHook hook);
+void report_write_done(const std::string& folder);
 
 }  // namespace platform::card

@@ -21,6 +21,12 @@ bool read_header(const fs::path& path, uint8_t (&bytes)[kGciHeaderSize]) {
     return stream && io::read_exact(stream.get(), bytes, kGciHeaderSize);
 }
 
+fs::path unwritten_path(const fs::path& own) {
+    fs::path path = own;
+    path += kGciUnwrittenSuffix;
+    return path;
+}
+
 }  // namespace
 
 void CardGciFolder::init(const char* game, const char* maker) {
@@ -51,14 +57,24 @@ int32_t CardGciFolder::write_failure(int error_number, bool save_kept, CardChang
     int error = error_number != 0 ? error_number : os::new_file_error(folder);
     if (error == 0) error = EIO;
     report_write_failure({error, folder, save_kept, change});
-    return error == EACCES || error == EPERM || error == EROFS ? CARD_RESULT_NO_PERMISSION : CARD_RESULT_IO_ERROR;
+    if (error == EACCES || error == EPERM || error == EROFS) return CARD_RESULT_NO_PERMISSION;
+    // A full disk is a card without room for the save, not a damaged one.
+    if (error == ENOSPC || error == EDQUOT) return CARD_RESULT_NO_SPACE;
+    return CARD_RESULT_IO_ERROR;
 }
+
+fs::path CardGciFolder::disk_path(const GciEntry& entry) const {
+    const fs::path own = folder_ / io::utf8_to_path(entry.file_name);
+    return entry.made ? unwritten_path(own) : own;
+}
+
+void CardGciFolder::write_done() const { report_write_done(io::path_to_utf8(folder_)); }
 
 int32_t CardGciFolder::write_failed(int32_t n, int error_number) {
     GciEntry& e = entries_[n];
     if (!e.made) return write_failure(error_number, true);
     std::error_code ec;
-    fs::remove(folder_ / io::utf8_to_path(e.file_name), ec);
+    fs::remove(disk_path(e), ec);
     if (ec) kLog.warn("Failed to remove the unwritten GCI file '{}': {}", e.file_name, ec.message());
     e.open = 0;
     e.deleted = 1;
@@ -122,7 +138,9 @@ int32_t CardGciFolder::create(const char* name, uint32_t size, CardFileHandle& h
 
     std::vector<uint8_t> bytes(kGciHeaderSize + size, 0);
     dir_entry_to_bytes(dir, bytes.data());
-    if (!io::write_file(path, bytes)) return write_failure(io::last_write_error(), false);
+    // Under its own name only once its data is written: a stop before that leaves no
+    // save of zeros for the next load to call damaged.
+    if (!io::write_file(unwritten_path(path), bytes)) return write_failure(io::last_write_error(), false);
 
     GciEntry entry{dir, uint64_t{size} + kGciHeaderSize, file, 1, 0, 0, 1};
     size_t index = entries_.size();
@@ -141,7 +159,6 @@ int32_t CardGciFolder::create(const char* name, uint32_t size, CardFileHandle& h
 int32_t CardGciFolder::close(CardFileHandle& handle) {
     if (!live(handle.file_no) || !entries_[handle.file_no].open) return CARD_RESULT_NO_FILE;
     entries_[handle.file_no].open = 0;
-    entries_[handle.file_no].made = 0;
     entries_[handle.file_no].written = 0;
     return CARD_RESULT_OK;
 }
@@ -150,6 +167,18 @@ int32_t CardGciFolder::delete_index(int32_t n) {
     if (status_ != CARD_RESULT_OK) return status_;
     if (!live(n)) return CARD_RESULT_NO_FILE;
     GciEntry& e = entries_[n];
+    if (e.made) {
+        // A file never written holds no save to keep.
+        std::error_code ec;
+        fs::remove(disk_path(e), ec);
+        if (ec) return write_failure(ec.value(), true, CardChange::deletion);
+        e.open = 0;
+        e.deleted = 1;
+        e.dirty = 0;
+        e.made = 0;
+        write_done();
+        return CARD_RESULT_OK;
+    }
     // Deleted saves are moved aside, not destroyed, so a mistake can be undone by hand:
     // a second delete of one name takes the next free name, keeping the first.
     const fs::path bin = folder_ / "_deleted";
@@ -168,6 +197,7 @@ int32_t CardGciFolder::delete_index(int32_t n) {
     e.open = 0;
     e.deleted = 1;
     e.dirty = 0;
+    write_done();
     return CARD_RESULT_OK;
 }
 
@@ -190,12 +220,13 @@ int32_t CardGciFolder::rename(const char* old_name, const char* new_name) {
     if (new_file.empty() || new_name[0] == '\0') return CARD_RESULT_FATAL;
 
     GciEntry& e = entries_[n];
-    const fs::path old_path = folder_ / io::utf8_to_path(e.file_name);
-    const fs::path new_path = folder_ / io::utf8_to_path(new_file);
+    const fs::path old_path = disk_path(e);
+    const fs::path new_own = folder_ / io::utf8_to_path(new_file);
+    const fs::path new_path = e.made ? unwritten_path(new_own) : new_own;
     const bool moves = old_path != new_path;
     if (moves) {
         std::error_code ec;
-        const bool exists = fs::exists(new_path, ec);
+        const bool exists = fs::exists(new_own, ec);
         if (ec) return CARD_RESULT_IO_ERROR;
         if (exists) return CARD_RESULT_EXISTS;
     }
@@ -217,17 +248,18 @@ int32_t CardGciFolder::rename(const char* old_name, const char* new_name) {
     e.dir = dir;
     e.file_name = new_file;
     e.dirty = 0;
+    write_done();
     return CARD_RESULT_OK;
 }
 
 int32_t CardGciFolder::write(CardFileHandle& handle, const void* data, uint64_t length) {
     if (!live(handle.file_no) || !entries_[handle.file_no].open) return CARD_RESULT_NO_CARD;
-    const GciEntry& e = entries_[handle.file_no];
+    GciEntry& e = entries_[handle.file_no];
     const uint64_t data_size = e.file_size - kGciHeaderSize;
     if (handle.offset < 0 || static_cast<uint64_t>(handle.offset) > data_size ||
         length > data_size - static_cast<uint64_t>(handle.offset))
         return CARD_RESULT_LIMIT;
-    const fs::path path = folder_ / io::utf8_to_path(e.file_name);
+    const fs::path path = disk_path(e);
     std::error_code missing;
     if (!fs::is_regular_file(path, missing)) return CARD_RESULT_NO_FILE;
     io::AtomicFileWriter writer = io::AtomicFileWriter::open(path, io::AtomicStart::CopyRequired);
@@ -239,7 +271,16 @@ int32_t CardGciFolder::write(CardFileHandle& handle, const void* data, uint64_t 
         return write_failed(handle.file_no, error);
     }
     if (!writer.commit()) return write_failed(handle.file_no, io::last_write_error());
-    entries_[handle.file_no].written = 1;
+    if (e.made) {
+        // The data is on the disk: only now does the file take the save's name.
+        const std::string own = io::path_to_utf8(folder_ / io::utf8_to_path(e.file_name));
+        const int error = os::move_no_replace(io::path_to_utf8(path), own);
+        if (error != 0) return write_failed(handle.file_no, error);
+        os::flush_folder_to_disk(io::path_to_utf8(folder_));
+        e.made = 0;
+    }
+    e.written = 1;
+    write_done();
     return CARD_RESULT_OK;
 }
 
@@ -250,8 +291,7 @@ int32_t CardGciFolder::read(CardFileHandle& handle, void* buffer, uint64_t lengt
     if (handle.offset < 0 || static_cast<uint64_t>(handle.offset) > data_size ||
         length > data_size - static_cast<uint64_t>(handle.offset))
         return CARD_RESULT_LIMIT;
-    const fs::path path = folder_ / io::utf8_to_path(e.file_name);
-    io::Stream stream = io::open_file(path, "rb");
+    io::Stream stream = io::open_file(disk_path(e), "rb");
     if (!stream) return CARD_RESULT_NO_FILE;
     if (!io::read_at(stream.get(), kGciHeaderSize + static_cast<uint64_t>(handle.offset), buffer,
                                 static_cast<size_t>(length)))
@@ -341,7 +381,7 @@ int32_t CardGciFolder::commit() {
     if (status_ != CARD_RESULT_OK) return status_;
     for (GciEntry& e : entries_) {
         if (e.deleted || !e.dirty) continue;
-        const fs::path path = folder_ / io::utf8_to_path(e.file_name);
+        const fs::path path = disk_path(e);
         uint8_t header[kGciHeaderSize];
         dir_entry_to_bytes(e.dir, header);
         io::AtomicFileWriter writer = io::AtomicFileWriter::open(path, io::AtomicStart::CopyRequired);

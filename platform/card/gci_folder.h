@@ -14,6 +14,9 @@
 
 namespace platform::card {
 
+// Appended to a created file's name until its first data write lands.
+inline constexpr const char* kGciUnwrittenSuffix = ".unwritten";
+
 struct GciEntry {
     CardDirEntry dir{};
     uint64_t file_size = 0;
@@ -21,7 +24,10 @@ struct GciEntry {
     uint8_t open = 0;
     uint8_t deleted = 0;  // kept as a hole so that the other file numbers stay
     uint8_t dirty = 0;    // status changed, not yet written
-    uint8_t made = 0;     // created since it was last closed: a failed write takes the file back
+    // Created and no data written yet: the file lies under its unwritten name (which no
+    // card reads), so a stop before the first write leaves no save of zeros; a failed
+    // write takes it back.
+    uint8_t made = 0;
     uint8_t written = 0;  // data written since it was opened: a status that then fails leaves a save made
 };
 
@@ -69,12 +75,17 @@ private:
     bool live(int32_t file_no) const;
     int32_t find(const char* name) const;  // -1 when not found
     // The answer to a file that could not be written, from the write's own error
-    // number: no permission for a refused folder, else an I/O error. The reason is
+    // number: no permission for a refused folder, no space for a full disk, else an
+    // I/O error. The reason is
     // reported for the player, whose game hears only the answer.
     int32_t write_failure(int error_number, bool save_kept, CardChange change = CardChange::save) const;
-    // A failed write to entry n: a file made since it was opened is taken back, so a
+    // A failed write to entry n: a file made and not yet written is taken back, so a
     // save that could not be made leaves no file of zeros to be found damaged.
     int32_t write_failed(int32_t file_no, int error_number);
+    // Where entry n's bytes lie now: its own name, or its unwritten name while made.
+    std::filesystem::path disk_path(const GciEntry& entry) const;
+    // A change of the card landed: what was told of an earlier failure is past.
+    void write_done() const;
     bool read_entries(std::vector<GciEntry>& out);
 
     std::vector<GciEntry> entries_;

@@ -309,8 +309,9 @@ void initialize_pipelines() {
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.threaded = platform::gpu::backend_type() != WGPUBackendType_WebGPU;
-        const char* delay = platform::env_switch(platform::EnvSwitch::PipelineDelayMs);
-        s.compile_delay_ms = delay ? static_cast<uint32_t>(std::strtoul(delay, nullptr, 10)) : 0;
+        uint64_t delay = 0;
+        s.compile_delay_ms =
+            platform::env_switch_whole(platform::EnvSwitch::PipelineDelayMs, delay) ? static_cast<uint32_t>(delay) : 0;
     }
     if (s.threaded) s.thread = std::thread(compile_thread);
     const size_t loaded = load_pipeline_cache();

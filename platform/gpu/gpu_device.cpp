@@ -499,8 +499,8 @@ bool names_lost_surface(const char* words) {
 
 void count_frame_for_forced_loss() {
     static const long lose_at = [] {
-        const char* text = env_switch_nonempty(EnvSwitch::GpuLoseAt);
-        return text != nullptr ? std::strtol(text, nullptr, 10) : 0L;
+        uint64_t frame = 0;
+        return env_switch_whole(EnvSwitch::GpuLoseAt, frame) ? static_cast<long>(frame) : 0L;
     }();
     static long frames = 0;
     if (lose_at <= 0 || ++frames != lose_at || g_state.device == nullptr) return;

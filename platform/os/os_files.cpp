@@ -51,6 +51,9 @@ int new_file_error(const std::string& folder) {
 }
 
 int move_no_replace(const std::string& from, const std::string& to) {
+    // A full disk can refuse the new name's entry too.
+    const int failing = g_failing_flushes.load();
+    if (failing != 0) return failing;
     return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
 }
 

@@ -28,8 +28,8 @@ int move_no_replace(const std::string& from, const std::string& to);
 
 // Writes an open file's data to the disk; 0 or the error number.
 int flush_file_to_disk(int fd);
-// Tests stand in for a full or failing disk: while not 0, flush_file_to_disk answers
-// this error number instead of writing. Any thread.
+// Tests stand in for a full or failing disk: while not 0, flush_file_to_disk and
+// move_no_replace answer this error number instead of writing. Any thread.
 void fail_flushes_for_tests(int error_number);
 // Writes a folder's entries to the disk, so that a rename inside it lasts; best effort.
 void flush_folder_to_disk(const std::string& folder);

@@ -263,6 +263,8 @@ const PlatformBackend* platform_get_default_backends(size_t* count) {
 
 void platform_set_pause_on_focus_lost(bool on) { platform::mutable_config().pauseOnFocusLoss = on ? 1 : 0; }
 
+void platform_set_pause_keeps_running(bool on) { platform::window::set_pause_keeps_running(on); }
+
 void platform_set_background_input(bool on) {
     platform::mutable_config().backgroundInput = on ? 1 : 0;
     platform::window::set_background_input_hint(on);

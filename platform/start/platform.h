@@ -41,6 +41,9 @@ PlatformWindowSize platform_get_window_size();
 PlatformBackend platform_get_backend();
 const PlatformBackend* platform_get_default_backends(size_t* count);
 void platform_set_pause_on_focus_lost(bool on);
+// While on, a paused window's event poll returns at once rather than sleep until an
+// event: the host goes on answering its network session with its window away.
+void platform_set_pause_keeps_running(bool on);
 void platform_set_background_input(bool on);
 void platform_set_present_filter(uint32_t filter);
 // How the depth peek maps the EFB onto the VI size: 0 fit keeping the aspect, 1

@@ -46,6 +46,7 @@ bool g_fixed_aspect = false;
 std::atomic<bool> g_presentable{true};  // read by the present job on the render worker
 bool g_had_focus = false;
 bool g_last_paused = false;
+bool g_pause_keeps_running = false;
 bool g_told_destroyed = false;
 bool g_told_device_lost = false;
 bool g_watch_installed = false;
@@ -462,6 +463,8 @@ bool pause_rule(SDL_WindowFlags flags, bool presentable, bool pause_on_focus_los
            ((flags & SDL_WINDOW_MINIMIZED) != 0 || (flags & SDL_WINDOW_INPUT_FOCUS) == 0);
 }
 
+void set_pause_keeps_running(bool on) { g_pause_keeps_running = on; }
+
 bool should_pause() {
     const SDL_WindowFlags flags = g_window != nullptr ? SDL_GetWindowFlags(g_window) : 0;
     return pause_rule(flags, is_presentable(), config().pauseOnFocusLoss != 0, g_had_focus);
@@ -662,8 +665,9 @@ const PlatformEvent* pump_events() {
     g_drop_texts.clear();
     g_mouse_wheel = {};
     SDL_Event event;
-    // Paused, the run sleeps until an event, looking once a second whether its window is still there.
-    for (bool waiting = should_pause(); waiting && !run_ends();) {
+    // Paused, the run sleeps until an event, looking once a second whether its window is still there;
+    // unless the host must go on answering a connection while its window is away.
+    for (bool waiting = should_pause() && !g_pause_keeps_running; waiting && !run_ends();) {
         SDL_ClearError();
         if (SDL_WaitEventTimeout(&event, kPausedWindowCheckMs)) {
             translate_event(event);

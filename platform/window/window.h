@@ -55,6 +55,10 @@ bool destroyed_by_another_program();
 // Whether the connection to the display (its X server) was lost.
 bool display_connection_lost();
 bool should_pause();
+// While on, the event pump of a paused window returns at once instead of sleeping
+// until an event comes: the host's loop runs on (without drawing) to keep its
+// network session answered while the window is minimised or hidden.
+void set_pause_keeps_running(bool on);
 
 // The pause rule on window flags: hidden or not presentable pauses; before the
 // window first had the input focus nothing else pauses; afterwards, with

@@ -1,7 +1,8 @@
 #pragma once
 // A disk that refuses what is written to it, without a full file system: while a
-// FailingDisk lives, every flush of a written file to the disk answers its error
-// number (ENOSPC for a full disk), as the atomic writer's commit meets it.
+// FailingDisk lives, every flush of a written file to the disk and every move to a
+// new name answers its error number (ENOSPC for a full disk), as the atomic writer's
+// commit and a save moved aside meet it.
 #include "platform/os/os_files.h"
 
 namespace test_support {

@@ -260,6 +260,12 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
 namespace {
 Xvfb* g_program_xvfb = nullptr;
 }  // namespace

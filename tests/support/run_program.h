@@ -100,6 +100,8 @@ inline std::string capture_stderr(const std::function<void()>& body) { return ca
 
 // The lines of a text, without their line ends.
 std::vector<std::string> lines_of(const std::string& text);
+// How many times `part` (not empty) stands in `text`, none overlapping.
+size_t count_of(const std::string& text, const std::string& part);
 
 // The fixture of tests that run build/talvor_qz: one private X server for the
 // suite, and run() that starts the program with its folders in the test's own

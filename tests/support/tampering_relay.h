@@ -5,12 +5,14 @@
 // (with the CRC-32 check word that the program's transport puts after it), and does one
 // thing per direction, once:
 // - changes the last ciphertext byte of one sealed ordered message, and makes the check
-//   word anew, so that only the sealed channel can tell; only a message's first sending:
+//   word anew as a CRC-32 (which the keyed check of a live channel still drops); only a
+//   message's first sending:
 //   the receiver drops a reliable message sent again (its acknowledgement came late, as it
 //   does on a busy machine) unread, so a changed copy of one would never be refused;
 // - changes a datagram's first command byte from a reliable send (0x86) to a disconnect
-//   (0x84), keeping the check word (the transport's check drops it) or making it anew (a
-//   disconnect forged on the way, which the transport takes as the other side's);
+//   (0x84), keeping the check word or making it anew as a CRC-32 from the connection's id,
+//   which travels in the clear (a disconnect forged on the way: once the channel's keys
+//   are agreed, the transport's keyed check drops both);
 // - sends a burst of junk datagrams that keep a real datagram's 4-byte header.
 #include <arpa/inet.h>
 #include <enet/enet.h>

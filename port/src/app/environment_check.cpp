@@ -26,7 +26,7 @@ void say_environment_left_out() {
     for (const platform::EnvSwitchInfo& info : platform::env_switch_table()) {
         const char* value = platform::env_switch_raw(info.id);
         const char* expected = nullptr;
-        if (value == nullptr || value[0] == '\0' || platform::env_value_fits(info.form, value, &expected)) continue;
+        if (value == nullptr || value[0] == '\0' || platform::env_value_fits(info, value, &expected)) continue;
         std::fprintf(stderr, "[port] %s=%s: not %s, so the switch is left out\n", info.name, value, expected);
     }
     for (const std::string& name : os_environment_names("PORT_"))

@@ -124,8 +124,9 @@ int verify_disc_tool(const char* path) {
             dvd_close_disc();
             std::printf("[disc] the start-up checks pass: header, file table and game data\n");
         } else {
+            // Said once, in the last line's verdict: the files' check and the digest
+            // that come first add nothing to it.
             refused = true;
-            std::fprintf(stderr, "[disc] verify: ERROR: %s\n", error);
         }
     }
     // Without a digest to compare with, these are what can tell a damaged image.
@@ -133,7 +134,8 @@ int verify_disc_tool(const char* path) {
     char files_error[kDiscToolErrorBytes];
     const bool files_checked = disc_check_files(path, &files, files_error, sizeof files_error);
     if (!files_checked) {
-        std::fprintf(stderr, "[disc] verify: ERROR: %s\n", files_error);
+        // A table the start refused cannot be walked either: its verdict says why.
+        if (!refused) std::fprintf(stderr, "[disc] verify: ERROR: %s\n", files_error);
     } else if (files.faults.empty()) {
         std::printf("[disc] the files pass their checks: %zu files, each read whole, %zu of them of the size the "
                     "game knows\n",

@@ -136,10 +136,12 @@ const char* folder_mode_text() {
     }
 }
 
-void apply_environment_switch(const char* key, const char* text) {
+// A value the setting refuses is said with the variable that gave it.
+void apply_environment_switch(platform::EnvSwitch which, const char* key, const char* text) {
     char error[kScriptErrorBytes];
     if (!settings_set_from_text(key, text, SettingSource::Environment, error, sizeof error))
-        std::fprintf(stderr, "%s\n", error);
+        std::fprintf(stderr, "[port] %s=%s: %s, so the switch is left out\n", platform::env_switch_info(which).name,
+                     text, error);
 }
 
 // Switches of the environment that are not settings of their own.
@@ -147,15 +149,17 @@ void apply_environment_switches(StartLocals& locals) {
     locals.env_start_mission = platform::env_switch_nonempty(platform::EnvSwitch::StartMission);
     locals.env_start_battle = platform::env_switch_nonempty(platform::EnvSwitch::StartBattle);
     const char* mods = platform::env_switch(platform::EnvSwitch::Mods);
-    if (mods && std::strcmp(mods, "0") == 0) apply_environment_switch("mods.enabled", "false");
+    if (mods && std::strcmp(mods, "0") == 0)
+        apply_environment_switch(platform::EnvSwitch::Mods, "mods.enabled", "false");
     const char* mouse = platform::env_switch(platform::EnvSwitch::Mouse);
     if (mouse && (std::strcmp(mouse, "1") == 0 || std::strcmp(mouse, "0") == 0))
-        apply_environment_switch("mouse.enabled", mouse[0] == '1' ? "true" : "false");
+        apply_environment_switch(platform::EnvSwitch::Mouse, "mouse.enabled", mouse[0] == '1' ? "true" : "false");
     const char* debug_menu = platform::env_switch(platform::EnvSwitch::DebugMenu);
     if (debug_menu && (std::strcmp(debug_menu, "1") == 0 || std::strcmp(debug_menu, "0") == 0))
-        apply_environment_switch("dev.debug_menu_boot", debug_menu[0] == '1' ? "true" : "false");
+        apply_environment_switch(platform::EnvSwitch::DebugMenu, "dev.debug_menu_boot",
+                                 debug_menu[0] == '1' ? "true" : "false");
     if (const char* effects = platform::env_switch_nonempty(platform::EnvSwitch::Effects))
-        apply_environment_switch("effects.mode", effects);
+        apply_environment_switch(platform::EnvSwitch::Effects, "effects.mode", effects);
 }
 
 bool is(const char* arg, const char* option) {
@@ -491,7 +495,8 @@ int port_main(int argc, char** argv) {
     if (port_handle_help_version(argc, argv)) return kExitOk;
 
     // A crashed copy's box, shown by a copy of its own (the crashed one cannot).
-    if (argc == 3 && is(argv[1], "--crash-notice")) return crash_box_main(argv[2]);
+    if ((argc == 3 || argc == 4) && is(argv[1], "--crash-notice"))
+        return crash_box_main(argv[2], argc == 4 ? argv[3] : nullptr);
 
     // The offline frame-generation tool owns the rest of the line.
     if (argc > 1 && is(argv[1], "--framegen-offline")) return framegen_offline_main(argc - 1, argv + 1);

@@ -107,8 +107,7 @@ void read_environment() {
             std::fprintf(stderr, "[audio] the WAV path is longer than %zu bytes: no WAV file is written\n",
                          kWavPathBytes - 1);
     }
-    const char* turbo = platform::env_switch(platform::EnvSwitch::Turbo);
-    g_audio.turbo = turbo != nullptr && !text_starts_with_zero(turbo);
+    g_audio.turbo = platform::env_switch_on(platform::EnvSwitch::Turbo);
 }
 
 bool write_wav_header(std::FILE* file, int32_t rate, int64_t frames) {

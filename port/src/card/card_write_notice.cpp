@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/os/file_io.h"
 #include "port/src/card/card_check.h"
@@ -15,6 +17,19 @@ using platform::card::CardChange;
 using platform::card::CardWriteFailure;
 
 enum class WriteTrouble { DiskFull, Refused, NoFreeName, Other };
+
+// The failures told and still up, by the card's folder: a later change of that card
+// that lands takes them down, so that a good save is not shown beside a failed one.
+struct ToldFailure {
+    std::string folder;
+    std::string text;
+};
+std::vector<ToldFailure> g_told;
+
+void tell(const CardWriteFailure& failure, const PathText& notice) {
+    menu_notice_path(notice, kCardNoticeSeconds);
+    g_told.push_back({failure.folder, notice.text});
+}
 
 WriteTrouble trouble_of(const CardWriteFailure& failure) {
     const int error = failure.error_number;
@@ -70,11 +85,11 @@ void tell_save(const CardWriteFailure& failure, WriteTrouble trouble) {
         notice.add(kept ? "; the saved game is as it was." : "; no save was made.");
         break;
     }
-    menu_notice_path(notice, kCardNoticeSeconds);
+    tell(failure, notice);
 }
 
 // The save's data is on the card; only the header that names its icon and comment was
-// not rewritten, and the game, which hears a failure, says the card is damaged.
+// not rewritten, and the game, which hears only a failure, cannot say so.
 void tell_save_details(const CardWriteFailure& failure, WriteTrouble trouble) {
     const char* why = std::strerror(failure.error_number);
     const char* folder = failure.folder.c_str();
@@ -92,7 +107,7 @@ void tell_save_details(const CardWriteFailure& failure, WriteTrouble trouble) {
         add_folder_not_written(notice, folder, why);
         notice.add("; the game was saved, but its icon and comment were not updated.");
     }
-    menu_notice_path(notice, kCardNoticeSeconds);
+    tell(failure, notice);
 }
 
 void tell_deletion(const CardWriteFailure& failure, WriteTrouble trouble) {
@@ -132,7 +147,7 @@ void tell_deletion(const CardWriteFailure& failure, WriteTrouble trouble) {
         notice.add("; the save was not deleted.");
         break;
     }
-    menu_notice_path(notice, kCardNoticeSeconds);
+    tell(failure, notice);
 }
 
 void tell_rename(const CardWriteFailure& failure, WriteTrouble trouble) {
@@ -146,7 +161,7 @@ void tell_rename(const CardWriteFailure& failure, WriteTrouble trouble) {
         add_folder_not_written(notice, folder, why);
         notice.add("; the file was not renamed.");
     }
-    menu_notice_path(notice, kCardNoticeSeconds);
+    tell(failure, notice);
 }
 
 }  // namespace
@@ -161,4 +176,19 @@ void card_tell_write_failure(const CardWriteFailure& failure) {
     }
 }
 
-void card_install_write_notice() { platform::card::set_write_failure_hook(card_tell_write_failure); }
+void card_tell_write_done(const std::string& folder) {
+    for (size_t i = 0; i < g_told.size();) {
+        if (g_told[i].folder == folder) {
+            menu_notice_withdraw(g_told[i].text);
+            g_told.erase(g_told.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void card_install_write_notice() {
+    g_told.clear();
+    platform::card::set_write_failure_hook(card_tell_write_failure);
+    platform::card::set_write_done_hook(card_tell_write_done);
+}

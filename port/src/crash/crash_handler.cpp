@@ -109,7 +109,9 @@ void show_notice() {
     static char word[] = "--crash-notice";
     static char empty[] = "";
     const char* path = crash_report_path();
-    char* argv[] = {state.notice_program, word, path[0] ? const_cast<char*>(path) : empty, nullptr};
+    // Without a report the box is told what the report would have said first.
+    char* argv[] = {state.notice_program, word, path[0] ? const_cast<char*>(path) : empty,
+                    path[0] ? nullptr : const_cast<char*>(crash_report_fault()), nullptr};
     crash_os_spawn(argv);
 }
 

@@ -44,13 +44,19 @@ void crash_add_home_short(CrashText& out, const char* text, size_t size, const c
     out.add(text + from, size - from);
 }
 
-void crash_add_notice(CrashText& out, const char* report_path, const char* home, const char* home_real) {
+void crash_add_notice(CrashText& out, const char* report_path, const char* home, const char* fault,
+                      const char* home_real) {
     out.add("The game stopped because of a fault in this program.\n");
     out.add("Progress since the last save is lost; the saved games on the memory card are kept as last saved.\n");
     if (report_path != nullptr && report_path[0] != '\0') {
         out.add("The report of the fault is saved as ");
         crash_add_home_short(out, report_path, home, home_real);
         out.add(": to have the fault mended, send that file with a few words on what you were doing.\n");
+    } else if (fault != nullptr && fault[0] != '\0') {
+        // A player started from a desktop has no console: the box holds the report's head.
+        out.add("No crash folder could be written, so no report was saved; it would have begun: ");
+        crash_add_home_short(out, fault, home, home_real);
+        out.add(". To have the fault mended, send these words with a few words on what you were doing.\n");
     } else {
         out.add("No crash folder could be written, so the report is only on the console (standard error): to have "
                 "the fault mended, send its text with a few words on what you were doing.\n");

@@ -22,4 +22,7 @@ inline void crash_add_home_short(CrashText& out, const char* text, const char* h
 
 // The player's sentences, one a line, each line ended by "\n": what was lost and
 // kept, where the report is (report_path, empty when none was saved) and what to do.
-void crash_add_notice(CrashText& out, const char* report_path, const char* home, const char* home_real = nullptr);
+// Without a report, `fault` (what the report would have said first) stands in its place.
+// home_real: the home folder with its links resolved (empty or null: none).
+void crash_add_notice(CrashText& out, const char* report_path, const char* home, const char* fault = nullptr,
+                      const char* home_real = nullptr);

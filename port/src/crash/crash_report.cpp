@@ -35,6 +35,7 @@ struct ReportOutput {
 
 ReportOutput g_out;
 char g_report_path[kCrashFolderBytes];
+char g_report_fault[kCrashFolderBytes];
 char g_raw_command_line[kRawCommandLineBytes];
 void (*g_before_symbols_hook)() = nullptr;
 
@@ -312,7 +313,7 @@ void write_report_text(const char* message, const CrashExceptionRecord* record, 
     put("Talvor! The Marrowgate Kingdom, PC port: crash report\n");
     char notice[2 * kPathBytes];
     CrashText notice_text(notice, sizeof notice);
-    crash_add_notice(notice_text, g_report_path, state.home, state.home_real);
+    crash_add_notice(notice_text, g_report_path, state.home, g_report_fault, state.home_real);
     put(notice, notice_text.length);
     put("\nVersion:      ");
     put(state.version);
@@ -427,6 +428,8 @@ void write_report_text(const char* message, const CrashExceptionRecord* record, 
 
 const char* crash_report_path() { return g_report_path; }
 
+const char* crash_report_fault() { return g_report_fault; }
+
 const char* crash_exception_name(const CrashExceptionRecord& record) {
     if (record.signal == 0) return "C++ exception that nothing caught";
     if (record.stack_overflow) return "stack overflow";
@@ -455,6 +458,13 @@ const char* crash_exception_name(const CrashExceptionRecord& record) {
 
 void crash_write_report(const char* message, const CrashExceptionRecord* record, const CrashContext* context) {
     g_report_path[0] = '\0';
+    CrashText fault(g_report_fault, sizeof g_report_fault);
+    fault.add(message ? message : "?");
+    if (record) {
+        fault.add(" (");
+        fault.add(crash_exception_name(*record));
+        fault.add(")");
+    }
     g_out.fill = 0;
     CrashLocalTime time = crash_os_local_time();
     g_out.file = open_report_file(time);

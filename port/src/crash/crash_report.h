@@ -14,6 +14,8 @@ void crash_write_report(const char* message, const CrashExceptionRecord* record,
 
 // The path of the report last written (empty when none could be saved).
 const char* crash_report_path();
+// What the last report said first of its fault: the message, and the exception's name.
+const char* crash_report_fault();
 
 // The name of an exception, after the system's signal and code.
 const char* crash_exception_name(const CrashExceptionRecord& record);

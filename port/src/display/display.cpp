@@ -203,8 +203,9 @@ void display_fill_platform_config(PlatformConfig* config) {
     else if (std::strcmp(backend, "vulkan") == 0) config->backend = kPlatformBackendVulkan;
     else if (std::strcmp(backend, "d3d11") == 0) config->backend = kPlatformBackendD3D11;
     else config->backend = kPlatformBackendAuto;
-    const char* raw = platform::env_switch(platform::EnvSwitch::GpuBackendRaw);
-    if (raw && raw[0]) config->backend = static_cast<PlatformBackend>(std::atoi(raw));
+    uint64_t raw = 0;
+    if (platform::env_switch_whole(platform::EnvSwitch::GpuBackendRaw, raw))
+        config->backend = static_cast<PlatformBackend>(raw);
     const char* cpu = platform::env_switch(platform::EnvSwitch::AllowCpuAdapter);
     if (cpu && cpu[0] == '1') config->allowCpuAdapter = 1;
     g_applied.width = g_in_force.width;
@@ -313,8 +314,8 @@ void display_remember_window() {
 double display_refresh_hz() {
     if (!g_refresh_override_read) {
         g_refresh_override_read = true;
-        if (const char* text = platform::env_switch(platform::EnvSwitch::DisplayHz))
-            g_refresh_override = std::atof(text);
+        double hz = 0;
+        if (platform::env_switch_number(platform::EnvSwitch::DisplayHz, hz)) g_refresh_override = hz;
     }
     if (g_refresh_override > 0) return g_refresh_override;
     SDL_Window* window = platform_get_window();

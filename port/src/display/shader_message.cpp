@@ -81,14 +81,11 @@ void gpu_pipeline_seed_option(PlatformConfig* config) {
 }
 
 void gpu_pipeline_wait_option() {
-    const char* text = platform::env_switch(platform::EnvSwitch::PipelineWaitMs);
-    if (text == nullptr) {
+    uint64_t value = 0;
+    if (!platform::env_switch_whole(platform::EnvSwitch::PipelineWaitMs, value)) {
         platform::gfx::set_pipeline_wait_budget(kDefaultWaitMs);
         return;
     }
-    long value = text[0] == '\0' ? static_cast<long>(kDefaultWaitMs) : std::strtol(text, nullptr, 10);
-    if (value < 0) value = 0;
-    if (value > INT_MAX) value = INT_MAX;  // what the budget and its line can hold
     platform::gfx::set_pipeline_wait_budget(static_cast<uint32_t>(value));
     std::printf("[gpu] a frame waits up to %d ms for the pipelines its draws need (PORT_PIPELINE_WAIT_MS)\n",
                 static_cast<int>(value));

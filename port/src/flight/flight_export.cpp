@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -41,17 +42,44 @@ bool write_whole(const std::string& path, const void* bytes, size_t size) {
     return platform::io::write_file_atomic(platform::io::utf8_to_path(path), std::vector<uint8_t>(p, p + size));
 }
 
-bool write_text(const std::string& path, const std::string& text) {
-    return write_whole(path, text.data(), text.size());
-}
-
 struct WriterShared {
     const flight::SaveJob* job;
     const std::vector<bool>* has_pixels;
     std::atomic<size_t> next{0};
     std::atomic<int32_t> written{0};
     std::atomic<int32_t> failed{0};
+    std::atomic<int> first_error{0};  // of the first picture that could not be written
 };
+
+// The files of a recording that could not be written, and why the first one was not.
+struct Unwritten {
+    std::vector<const char*> files;
+    int error = 0;
+
+    void note(bool written, const char* file, int error_number) {
+        if (written) return;
+        files.push_back(file);
+        if (error == 0) error = error_number;
+    }
+    bool has(const char* file) const {
+        return std::find(files.begin(), files.end(), file) != files.end();
+    }
+};
+
+constexpr const char* kPresentsCsv = "presents.csv";
+constexpr const char* kTicksCsv = "ticks.csv";
+constexpr const char* kPairsBin = "pairs.bin";
+constexpr const char* kSummaryTxt = "summary.txt";
+
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& items) {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out += i + 1 == items.size() ? " and " : ", ";
+        out += items[i];
+    }
+    return out;
+}
 
 void flight_png_worker(WriterShared* shared) {
     const auto& frames = shared->job->frames;
@@ -63,11 +91,15 @@ void flight_png_worker(WriterShared* shared) {
         const FlightFrame* f = frames[i];
         char name[32];
         std::snprintf(name, sizeof name, "/f%05d.png", static_cast<int>(i + 1));
-        if (png_encode_rgb8(f->pixels.get(), f->width, f->height, png) &&
-            write_whole(shared->job->folder + "/frames" + name, png.data(), png.size()))
-            ++shared->written;
-        else
+        if (!png_encode_rgb8(f->pixels.get(), f->width, f->height, png)) {
             ++shared->failed;
+        } else if (write_whole(shared->job->folder + "/frames" + name, png.data(), png.size())) {
+            ++shared->written;
+        } else {
+            int none = 0;
+            shared->first_error.compare_exchange_strong(none, platform::io::last_write_error());
+            ++shared->failed;
+        }
     }
 }
 
@@ -111,7 +143,7 @@ std::string ticks_csv(const flight::SaveJob& job, uint64_t t_base) {
     return out;
 }
 
-std::string summary(const flight::SaveJob& job, int32_t written) {
+std::string summary(const flight::SaveJob& job, int32_t written, int32_t failed, const Unwritten& unwritten) {
     const int frames = static_cast<int>(job.frames.size());
     int from_framegen = 0;
     for (const FlightFrame* f : job.frames) from_framegen += f->path == 1 ? 1 : 0;
@@ -128,10 +160,21 @@ std::string summary(const flight::SaveJob& job, int32_t written) {
            job.game_ms_per_present, job.render_ms_per_capture);
     out += "\nsettings of this run\n";
     for (const auto& [key, value] : job.settings) out += "  " + key + " = " + value + "\n";
-    out +=
-        "\nfiles\n  presents.csv  one row per frame; ticks.csv  one row per game tick; pairs.bin  the matrix pairing "
-        "(see docs/flight-recorder.md)\n";
+    // Only the files that were written are listed; the others are named as missing.
+    std::vector<std::string> files;
+    if (!unwritten.has(kPresentsCsv)) files.push_back("presents.csv  one row per frame");
+    if (!unwritten.has(kTicksCsv)) files.push_back("ticks.csv  one row per game tick");
+    if (!unwritten.has(kPairsBin)) files.push_back("pairs.bin  the matrix pairing (see docs/flight-recorder.md)");
+    out += "\nfiles\n";
+    for (size_t i = 0; i < files.size(); ++i) out += (i == 0 ? "  " : "; ") + files[i];
+    if (!files.empty()) out += "\n";
     out += "  frames/       the frames as PNG, named like the n column of presents.csv\n";
+    if (!unwritten.files.empty() || failed > 0) {
+        std::vector<std::string> missing(unwritten.files.begin(), unwritten.files.end());
+        if (failed > 0) missing.push_back(std::to_string(failed) + " of the frames");
+        const int error = unwritten.error != 0 ? unwritten.error : EIO;
+        out += "\nnot written: " + listed(missing) + " (" + std::strerror(error) + ")\n";
+    }
     // No viewer ships with the program, so the summary names none; the document above
     // tells how to read the files.
     return out;
@@ -143,9 +186,12 @@ FlightExportResult flight_export(const flight::SaveJob& job) {
     const uint64_t start = SDL_GetTicksNS();
     FlightExportResult result;
     const uint64_t t_base = job.frames.empty() ? 0 : job.frames[0]->start_ns;
+    errno = 0;
     if (!os_make_dirs(job.folder.c_str()) || !os_make_dirs((job.folder + "/frames").c_str())) {
-        result.message = "Could not create " + job.folder;
-        result.message_path = {result.message.size() - job.folder.size(), result.message.size()};
+        const int error = errno != 0 ? errno : EIO;
+        const std::string before = "Could not create ";
+        result.message = before + job.folder + " (" + std::strerror(error) + ")";
+        result.message_path = {before.size(), before.size() + job.folder.size()};
         return result;
     }
     std::vector<bool> has_pixels(job.frames.size());
@@ -155,28 +201,53 @@ FlightExportResult flight_export(const flight::SaveJob& job) {
     const int writers = std::max(1, std::min(kWritersMax, SDL_GetNumLogicalCPUCores() / 2));
     std::vector<std::thread> threads;
     for (int i = 0; i < writers; ++i) threads.emplace_back(flight_png_worker, &shared);
-    // The text files do not decide the result: the pictures are what a recording is for.
-    write_text(job.folder + "/presents.csv", presents_csv(job, has_pixels, t_base));
-    write_text(job.folder + "/ticks.csv", ticks_csv(job, t_base));
+    // A recording is whole only with every file: --framegen-offline needs pairs.bin, and
+    // the csv files and the summary are how the pictures are read.
+    Unwritten unwritten;
+    const auto write_file = [&](const char* file, const void* bytes, size_t size) {
+        const bool written = write_whole(job.folder + "/" + file, bytes, size);
+        unwritten.note(written, file, platform::io::last_write_error());
+    };
+    const std::string presents = presents_csv(job, has_pixels, t_base);
+    write_file(kPresentsCsv, presents.data(), presents.size());
+    const std::string ticks = ticks_csv(job, t_base);
+    write_file(kTicksCsv, ticks.data(), ticks.size());
     const std::vector<uint8_t> pairs = pairs_file_build(job.ticks, static_cast<uint32_t>(job.ticks.size()));
-    write_whole(job.folder + "/pairs.bin", pairs.data(), pairs.size());
+    write_file(kPairsBin, pairs.data(), pairs.size());
     for (std::thread& t : threads) t.join();
     result.written = shared.written.load();
-    write_text(job.folder + "/summary.txt", summary(job, result.written));
-    result.without = static_cast<int32_t>(job.frames.size()) - result.written;
     const int32_t failed = shared.failed.load();
-    result.ok = failed == 0;
-    char before[64], after[64];
-    if (failed > 0) {
-        std::snprintf(before, sizeof before, "Could not write all frames to ");
-        std::snprintf(after, sizeof after, " (%d failed)", failed);
-    } else {
-        std::snprintf(before, sizeof before, "Saved %d frames to ", result.written);
-        std::snprintf(after, sizeof after, " in %.1f s", (SDL_GetTicksNS() - start) * 1e-9);
+    if (unwritten.error == 0) unwritten.error = shared.first_error.load();
+    const std::string text = summary(job, result.written, failed, unwritten);
+    write_file(kSummaryTxt, text.data(), text.size());
+    result.without = static_cast<int32_t>(job.frames.size()) - result.written;
+    result.ok = failed == 0 && unwritten.files.empty();
+    if (!result.ok) {
+        std::vector<std::string> missing(unwritten.files.begin(), unwritten.files.end());
+        if (failed > 0)
+            missing.push_back(std::to_string(failed) + " of " + std::to_string(failed + result.written) + " frames");
+        // What did land is said too: a player then knows what the folder holds.
+        std::vector<std::string> landed;
+        if (result.written > 0)
+            landed.push_back(std::to_string(result.written) + (result.written == 1 ? " frame" : " frames"));
+        for (const char* file : {kPresentsCsv, kTicksCsv, kPairsBin, kSummaryTxt})
+            if (!unwritten.has(file)) landed.push_back(file);
+        const std::string before = "Could not write the whole recording to ";
+        result.message = before + job.folder + ": " + listed(missing) +
+                         (missing.size() == 1 && failed == 0 ? " was" : " were") + " not written (" +
+                         std::strerror(unwritten.error != 0 ? unwritten.error : EIO) + ")";
+        if (!landed.empty())
+            result.message += "; " + listed(landed) + (landed.size() == 1 && result.written <= 1 ? " was" : " were") +
+                              " written";
+        result.message_path = {before.size(), before.size() + job.folder.size()};
+        return result;
     }
+    char before[64], after[64];
+    std::snprintf(before, sizeof before, "Saved %d frames to ", result.written);
+    std::snprintf(after, sizeof after, " in %.1f s", (SDL_GetTicksNS() - start) * 1e-9);
     result.message = before + job.folder + after;
     result.message_path = {std::strlen(before), std::strlen(before) + job.folder.size()};
-    if (result.ok && result.without > 0) {
+    if (result.without > 0) {
         char suffix[64];
         std::snprintf(suffix, sizeof suffix, " (%d without pixels)", result.without);
         result.message += suffix;

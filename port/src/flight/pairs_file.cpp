@@ -104,5 +104,6 @@ PairsReadResult pairs_file_read(const uint8_t* bytes, size_t size, PairsFile* ou
         if (v1) rebuild_ordinals(tick.records);
         out->ticks.push_back(std::move(tick));
     }
+    out->bytes_past = size - at;
     return PairsReadResult::Ok;
 }

@@ -116,6 +116,7 @@ struct PairsFile {
     uint32_t version = 0;
     uint32_t tick_count = 0;       // as the header gives it
     std::vector<PairsTick> ticks;  // every whole tick present
+    uint64_t bytes_past = 0;       // after the ticks read: a cut tick, or bytes past the ticks named
 };
 
 enum class PairsReadResult { Ok, NotPairs, BadVersion, BadRecord };

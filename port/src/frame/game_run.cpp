@@ -512,6 +512,9 @@ bool run_pass(RunState& run) {
         }
     }
 
+    // A minimised or hidden window pauses the game, but the other program of a session
+    // keeps waiting for this one's answers: the loop then runs on, without ticks.
+    platform_set_pause_keeps_running(net_connection_open() != 0);
     if (!port_pump_events()) {
         if (platform_device_loss() == PlatformDeviceLoss::of_its_own)
             std::printf("[port] the graphics device was lost after %d frames\n", run.n);

@@ -1,6 +1,7 @@
 #include "port/src/framegen/offline.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -212,7 +213,8 @@ int framegen_offline_main(int argc, char** argv) {
     }
     if (!platform::io::write_file_atomic(platform::io::utf8_to_path(out),
                                          pairs_file_build(rewritten, file.tick_count))) {
-        std::fprintf(stderr, "cannot write %s\n", out);
+        const int error = platform::io::last_write_error();
+        std::fprintf(stderr, "cannot write %s: %s\n", out, std::strerror(error != 0 ? error : EIO));
         return kExitError;
     }
     const long n = static_cast<long>(rewritten.size());
@@ -235,6 +237,14 @@ int framegen_offline_main(int argc, char** argv) {
                      "%s: is cut short: %zu of the %u ticks its header names were read whole, and only those were "
                      "re-paired\n",
                      in, file.ticks.size(), file.tick_count);
+        return kExitError;
+    }
+    // Bytes past the ticks the header names are no part of the recording it describes:
+    // another tool's, or a header that names too few; either way no whole comparison.
+    if (file.bytes_past > 0) {
+        std::fprintf(stderr,
+                     "%s: holds %llu bytes past the %u ticks its header names; only those ticks were re-paired\n",
+                     in, static_cast<unsigned long long>(file.bytes_past), file.tick_count);
         return kExitError;
     }
     return 0;

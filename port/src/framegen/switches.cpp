@@ -26,8 +26,8 @@ const char* value(EnvSwitch which) { return platform::env_switch(which); }
 bool on_off(const char* text) { return text != nullptr && text[0] != '\0' && text[0] != '0'; }
 
 double number_or(EnvSwitch which, double fallback) {
-    const char* text = value(which);
-    return text != nullptr ? framegen_parse_number(text) : fallback;
+    double number = 0;
+    return platform::env_switch_number(which, number) ? number : fallback;
 }
 
 // A count or tick number; a huge value is the largest one, not an overflow.
@@ -87,7 +87,7 @@ bool framegen_save_at_due(FlightSaveAt& plan, int32_t tick, int32_t scene) {
 void framegen_read_switches() {
     FramegenSwitches s{};
     s.force = on_off(value(EnvSwitch::FramegenForce));
-    s.turbo = on_off(value(EnvSwitch::Turbo));
+    s.turbo = platform::env_switch_on(EnvSwitch::Turbo);
     s.presents_per_tick = int_or(EnvSwitch::FramegenK, 0);
     s.alpha = number_or(EnvSwitch::FramegenAlpha, -1);
     s.trace = int_or(EnvSwitch::FramegenTrace, 0);

@@ -40,8 +40,10 @@ enum class NetMessageType : uint8_t {
 // Why a side leaves: it goes; the hashes differ; it refused a message of the other's,
 // changed on the way (its authentication failed), one it could not read, one it read but
 // could not accept (the two sides disagree on the input delay), or the transport's word
-// that the connection ended, which no leave of the other's came before; or it ran out
-// of memory and cannot go on. All but the first two end for nobody.
+// that the connection ended, which no leave of the other's came before (sent by no
+// program since the transport's datagrams carry a keyed check: such a disconnect is the
+// other program's own, and counts as its leave); or it ran out of memory and cannot go
+// on. All but the first two end for nobody.
 enum class LeaveKind : uint8_t {
     Leaving = 0,
     OutOfStep = 1,
@@ -70,6 +72,8 @@ enum class NetEndReason : int32_t {
     OutOfStep = 5,
     ProtocolError = 6,
     NoResources = 7,
+    // This side's own program ended the connection without a leave (a test's changed program).
+    EndedHere = 8,
 };
 
 // An end that gives neither side the win (a refusal, out of step, a protocol error, no

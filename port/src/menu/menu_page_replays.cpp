@@ -5,6 +5,7 @@
 #include "port/src/menu/menu_page_replays.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -213,12 +214,15 @@ bool replay_overlay_of(const ReplayStatus& s) {
     switch (s.kind) {
         case kChecking: menu_text_plain("%s", "Checking that this is the same game as the recording…"); break;
         case kStarting: menu_text_plain("%s", "Starting…"); break;
-        case kPlaying:
-            menu_text_plain("Round %d. Tick %u of %u; %s equal.", s.round, s.tick, s.total_ticks,
+        case kPlaying: {
+            std::string where = replay_round_words(s);
+            where[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(where[0])));
+            menu_text_plain("%s. Tick %u of %u; %s equal.", where.c_str(), s.tick, s.total_ticks,
                             menu_count(static_cast<uint64_t>(std::max(s.hash_checks_equal, 0)), "hash check", "hash checks").c_str());
             menu_text_muted("Close this menu to watch. Hold the fast-forward key (%s) to speed it up.",
                             settings_get_string("ff.key"));
             break;
+        }
         case kVerdict:
             if (s.ok) menu_text_plain("%s", s.message.c_str());
             else menu_text_warning("%s", s.message.c_str());
@@ -253,12 +257,19 @@ void replay_banner_draw() {
     if (!menu_ui_hidden()) replay_banner_of(s);
 }
 
+std::string replay_round_words(const ReplayStatus& s) {
+    if (s.series_over) return "the series is over";
+    char words[48];
+    std::snprintf(words, sizeof words, s.round_is_next ? "round %d is next" : "round %d", s.round);
+    return words;
+}
+
 void replay_banner_of(const ReplayStatus& s) {
     if (s.kind != kPlaying) return;
     const float scale = menu_scale();
     char line[160];
-    std::snprintf(line, sizeof line, "%s vs %s, round %d, in step, checked %d time%s",
-                  menu_name_drawn(s.player1).c_str(), menu_name_drawn(s.player2).c_str(), s.round, s.hash_checks_equal,
+    std::snprintf(line, sizeof line, "%s vs %s, %s, in step, checked %d time%s", menu_name_drawn(s.player1).c_str(),
+                  menu_name_drawn(s.player2).c_str(), replay_round_words(s).c_str(), s.hash_checks_equal,
                   s.hash_checks_equal == 1 ? "" : "s");
     ImFont* strong = menu_font(kFontBodyStrong);
     ImFont* body = menu_font(kFontBody);

@@ -1,6 +1,7 @@
 #pragma once
 // The replay pages of the versus tab and the banner over a replay that plays.
 // Main thread only, inside the menu frame.
+#include <string>
 
 struct PathText;
 struct ReplayStatus;
@@ -23,6 +24,8 @@ bool replay_overlay_of(const ReplayStatus& status);
 void replay_banner_draw();
 // The same for this status of the playback (drawn only while it plays).
 void replay_banner_of(const ReplayStatus& status);
+// Where a playback stands, as its banner says it: "round 2", "round 2 is next", "the series is over".
+std::string replay_round_words(const ReplayStatus& status);
 // Forgets the list and what waits for confirmation, for tests.
 void replay_page_reset();
 

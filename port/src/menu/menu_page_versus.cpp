@@ -228,6 +228,9 @@ void vso_menu_connection_line(const VsoView& v) {
         menu_text_muted("Playing against %s.  Round trip %.0f ms, input delay %s (%.0f ms)", other.c_str(),
                         v.round_trip_ms, menu_count(static_cast<uint64_t>(v.input_delay), "tick", "ticks").c_str(),
                         v.input_delay * kTickMs);
+    if (v.other_away)
+        menu_text_plain("%s's game is not in front: it is paused, and goes on once its window is back.",
+                        other.c_str());
 }
 
 const char* ending_name(uint8_t reason) {
@@ -613,11 +616,7 @@ void vso_menu_end(const VsoView& v) {
 void vso_menu_closed(const VsoView& v) {
     menu_section_heading("The session ended");
     menu_text_plain("%s", vso_menu_names_drawn(v, v.closing_text).c_str());
-    if (!v.refused_detail.empty()) {
-        std::string detail = v.refused_detail;
-        detail[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(detail[0])));
-        menu_text_plain("%s.", detail.c_str());
-    }
+    if (!v.refused_detail.empty()) menu_text_plain("%s", v.refused_detail.c_str());
     if (!v.lockstep_has_run) {
         if (vso_menu_button("Back to Host / Join")) vso_back_to_start();
         menu_same_line_if_fits("Back to the game");

@@ -44,8 +44,9 @@ Player g_sound;
 
 int32_t trace_level() {
     if (g_sound.trace < 0) {
-        const char* v = platform::env_switch(platform::EnvSwitch::TraceMenuSound);
-        g_sound.trace = v ? std::atoi(v) : 0;
+        uint64_t v = 0;
+        const bool set = platform::env_switch_whole(platform::EnvSwitch::TraceMenuSound, v);
+        g_sound.trace = set ? static_cast<int32_t>(v) : 0;
     }
     return g_sound.trace;
 }

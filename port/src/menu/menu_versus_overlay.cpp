@@ -220,16 +220,26 @@ void vso_overlay() {
     vso_overlay_of(v);
 }
 
+std::string vso_wait_note_text(const VsoView& v) {
+    char text[160];
+    // A game whose window is away is paused, not gone: the note says so from the first.
+    if (v.other_away)
+        std::snprintf(text, sizeof text, "%s's game is not in front (%d s)", v.other_name.c_str(),
+                      static_cast<int>(v.wait_seconds));
+    else if (v.not_responding)
+        std::snprintf(text, sizeof text, "%s is not responding (%d s)", v.other_name.c_str(),
+                      static_cast<int>(v.wait_seconds));
+    else
+        std::snprintf(text, sizeof text, "%s", v.waiting_text.c_str());
+    return text;
+}
+
 void vso_overlay_of(const VsoView& v) {
     // The sentences keep the names as written; each note draws them as names are drawn.
     char text[160] = "";
     if (!v.waiting_text.empty()) {
         still_picture();
-        if (v.not_responding)
-            std::snprintf(text, sizeof text, "%s is not responding (%d s)", v.other_name.c_str(),
-                          static_cast<int>(v.wait_seconds));
-        else
-            std::snprintf(text, sizeof text, "%s", v.waiting_text.c_str());
+        std::snprintf(text, sizeof text, "%s", vso_wait_note_text(v).c_str());
         if (!v.can_claim) vso_overlay_note(menu::vso_menu_names_drawn(v, text).c_str(), kWaitNoteAt);
     }
     vso_stall_box(v, text);

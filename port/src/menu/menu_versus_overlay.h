@@ -3,6 +3,7 @@
 // of the game shown while the lockstep waits. Main thread only, inside the menu
 // frame (the picture is handed over from the frame loop).
 #include <cstdint>
+#include <string>
 
 #include "imgui.h"
 
@@ -14,6 +15,8 @@ void vso_set_wait_background(const uint8_t* pixels, int32_t width, int32_t heigh
 void vso_overlay();
 // The same for this view of the session.
 void vso_overlay_of(const VsoView& view);
+// The note of a wait for the other game's ticks, as the note box or the stall box says it.
+std::string vso_wait_note_text(const VsoView& view);
 // One note box centred over the game area, its top at this fraction of the display height.
 void vso_overlay_note(const char* text, float fraction);
 // Keep waiting and Claim the win under the note, while the view says the win can be claimed.

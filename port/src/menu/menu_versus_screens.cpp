@@ -167,9 +167,12 @@ void menu_draw_series_cover() {
     const char* player2 = core.session ? core.session->player[1].name : "";
     const std::string score = menu_typeset(with_names(line, player1, player2).c_str());
     const std::string caption = menu_typeset(with_names(status, player1, player2).c_str());
-    if (!score.empty() && g_screens.cover_seen != score + "\n" + caption) {
-        g_screens.cover_seen = score + "\n" + caption;
-        std::printf("[vsview] series cover: %s; %s\n", score.c_str(), caption.c_str());
+    const std::string seen = score.empty() ? std::string() : score + "\n" + caption;
+    if (g_screens.cover_seen != seen) {
+        // Plain again once it named the players: the next series is being agreed.
+        if (!score.empty()) std::printf("[vsview] series cover: %s; %s\n", score.c_str(), caption.c_str());
+        else std::printf("[vsview] series cover: plain, until a series is set\n");
+        g_screens.cover_seen = seen;
     }
     const ImVec2 size = display();
     const float m = menu_window_right_edge();

@@ -48,9 +48,20 @@ constexpr int kKeepAliveEveryMs = 16;
 const char* const kNoAnswer =
     "no answer from the host (wrong address or port, the port is not open, or the host's program is of another "
     "network version)";
+// What a host that stops hosting while a guest's join is checked tells that guest.
+const char* const kStoppedHosting = "the host stopped hosting";
 const char* const kOlderGuest = "a guest with an older program (network version 5 or before) tried to join: both need the same program";
 
 int g_network_users = 0;
+
+// The connection's id names the peer whose datagrams carry the keyed check. The transport
+// seeds its ids from the time and the address of its host in memory, which two programs
+// (or two sessions of one) started in the same second may share: a guest that follows
+// another would then be taken for it. Drawn at random, they differ.
+void draw_connect_ids(ENetHost* host) {
+    enet_uint32 seed = 0;
+    if (os_random_bytes(&seed, sizeof seed)) host->randomSeed = seed;
+}
 
 // The loss simulation's process-wide slots: the transport's receive hook finds the
 // session of its host here.
@@ -73,16 +84,19 @@ bool check_word_holds(const ENetHost* host, size_t check_at, enet_uint32 seed) {
     return enet_crc32(&buffer, 1) == sent_check;
 }
 
-// Whether a received datagram passes the transport's check for this peer and carries a
-// disconnect, read as the transport reads it (header, check word, commands).
-bool checked_disconnect(const ENetHost* host, const ENetPeer* peer) {
-    const size_t size = host->receivedDataLength;
-    if (peer == nullptr || size < 2 || size > sizeof host->packetData[0]) return false;
-    const uint8_t* data = host->receivedData;
+// Where a datagram's check word lies (after the peer word and the sent time); 0 when the
+// datagram is too short for one or compressed (this program never compresses).
+size_t check_word_at(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
     const uint16_t word = platform::load_be16(data);
-    if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;
-    const size_t check_at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : 2;
-    if (check_at + sizeof(enet_uint32) > size || !check_word_holds(host, check_at, peer->connectID)) return false;
+    if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return 0;
+    const size_t at = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : 2;
+    return at + sizeof(enet_uint32) <= size ? at : 0;
+}
+
+// Whether a datagram sent to this host's peer carries a disconnect, read as the transport
+// reads it (header, check word, commands).
+bool carries_disconnect(const uint8_t* data, size_t size, size_t check_at) {
     for (size_t at = check_at + sizeof(enet_uint32); at + sizeof(ENetProtocolCommandHeader) <= size;) {
         const uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
         const size_t fixed = command < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(command) : 0;
@@ -119,6 +133,33 @@ int ENET_CALLBACK intercept(ENetHost* host, ENetEvent*) {
     for (const LossSlot& slot : g_loss_slots)
         if (slot.host == host && slot.session != nullptr) return slot.session->intercept_received() ? 1 : 0;
     return 0;
+}
+
+// The transport's check word: the session of the host decides for its own peer's datagrams
+// (keyed once their keys are made), the CRC-32 for every other. The transport hands the
+// host's own buffers when it sends, and the received datagram where it lies when it receives.
+enet_uint32 ENET_CALLBACK transport_check(const ENetBuffer* buffers, size_t count) {
+    for (const LossSlot& slot : g_loss_slots) {
+        if (slot.host == nullptr || slot.session == nullptr || count == 0) continue;
+        uint32_t word = 0;
+        if (buffers == slot.host->buffers) {
+            DatagramPart parts[ENET_BUFFER_MAXIMUM];
+            const size_t n = std::min<size_t>(count, ENET_BUFFER_MAXIMUM);
+            for (size_t i = 0; i < n; ++i) parts[i] = DatagramPart{buffers[i].data, buffers[i].dataLength};
+            // The transport put the connection's id at the end of the header, where the word goes.
+            uint32_t seed = 0;
+            if (buffers[0].dataLength >= sizeof seed)
+                std::memcpy(&seed, static_cast<const uint8_t*>(buffers[0].data) + buffers[0].dataLength - sizeof seed,
+                            sizeof seed);
+            if (slot.session->keyed_check_sent(parts, n, seed, &word)) return word;
+            break;
+        }
+        if (count == 1 && buffers[0].data == slot.host->receivedData) {
+            if (slot.session->keyed_check_received(&word)) return word;
+            break;
+        }
+    }
+    return enet_crc32(buffers, count);
 }
 
 // A text from the other side, made printable before it is shown anywhere.
@@ -246,7 +287,11 @@ void NetSession::reset(bool keep_queues) {
     ping_count_ = ping_position_ = 0;
     pongs_ = 0;
     ready_sent_ = ready_received_ = false;
-    cut_ = false;
+    datagram_keys_made_ = datagram_send_keyed_ = datagram_keyed_only_ = false;
+    datagram_word_taken_ = false;
+    other_disconnected_ = false;
+    spoil_next_ = cut_due_ = false;
+    datagram_keys_wipe(datagram_keys_);
     delay_ = 0;
     for (int q = 0; q < 2; ++q) queues_[q] = SimQueue{std::move(kept[q].ring), 0, 0};
     lockstep_.stop();
@@ -283,16 +328,65 @@ bool NetSession::drop_received() {
     return sim_loss_percent_ > 0 && next_random() % 100 < static_cast<uint32_t>(sim_loss_percent_);
 }
 
+void NetSession::make_datagram_keys(bool keyed) {
+    datagram_keys_of(keys_, datagram_keys_);
+    datagram_keys_made_ = true;
+    datagram_connect_id_ = peer_ != nullptr ? peer_->connectID : 0;
+    datagram_send_keyed_ = datagram_keyed_only_ = keyed;
+    if (keyed)
+        std::printf("[net] the transport's datagrams carry the keyed check (%s)\n", is_host_ ? "host" : "guest");
+}
+
+bool NetSession::keyed_check_sent(const DatagramPart* parts, size_t count, uint32_t seed, uint32_t* word) const {
+    if (!datagram_send_keyed_ || peer_ == nullptr || peer_->connectID != datagram_connect_id_ ||
+        seed != datagram_connect_id_)
+        return false;
+    *word = datagram_check(datagram_keys_.send, parts, count);
+    return true;
+}
+
+bool NetSession::keyed_check_received(uint32_t* word) const {
+    if (!datagram_word_taken_) return false;
+    *word = datagram_word_;
+    return true;
+}
+
+bool NetSession::datagram_refused() {
+    if (!datagram_keys_made_ || peer_ == nullptr || peer_->connectID != datagram_connect_id_) return false;
+    const size_t size = enet_->receivedDataLength;
+    if (size > sizeof enet_->packetData[0]) return true;
+    // Another peer's datagram (a second guest's connect, say) keeps the transport's CRC-32.
+    const ENetAddress& from = enet_->receivedAddress;
+    if (size < 2 || from.host != peer_->address.host || from.port != peer_->address.port) return false;
+    const uint16_t peer_word = platform::load_be16(enet_->receivedData);
+    if ((peer_word & ENET_PROTOCOL_MAXIMUM_PEER_ID) != peer_->incomingPeerID) return false;
+    const size_t check_at = check_word_at(enet_->receivedData, size);
+    if (check_at == 0) return true;
+    uint8_t data[sizeof enet_->packetData[0]];
+    std::memcpy(data, enet_->receivedData, size);
+    uint32_t sent;
+    std::memcpy(&sent, data + check_at, sizeof sent);
+    const uint32_t seed = peer_->connectID;
+    std::memcpy(data + check_at, &seed, sizeof seed);
+    const DatagramPart part{data, size};
+    // Until the first keyed datagram comes, the other side may not hold the keys yet: its
+    // datagrams keep the CRC-32 that the transport checks.
+    if (datagram_check(datagram_keys_.receive, &part, 1) != sent) return datagram_keyed_only_;
+    if (!datagram_keyed_only_)
+        std::printf("[net] the transport's datagrams carry the keyed check (%s)\n", is_host_ ? "host" : "guest");
+    datagram_keyed_only_ = datagram_send_keyed_ = true;
+    datagram_word_taken_ = true;
+    datagram_word_ = sent;
+    if (state_ != NetState::Ended && carries_disconnect(data, size, check_at)) other_disconnected_ = true;
+    return false;
+}
+
 bool NetSession::intercept_received() {
-    // The other program always says its leave before its transport disconnects: a
-    // disconnect without one was made on the way, and is refused as a changed message
-    // is, so that both sides end alike (after the transport's pass, which the refusal's
-    // own sending must not re-enter). Handed on, it would end the connection unsaid.
-    if (keys_.secure && state_ != NetState::Ended && !lockstep_.leave_announced() &&
-        checked_disconnect(enet_, peer_)) {
-        cut_ = true;
-        return true;
-    }
+    // Once the datagram keys are made, nobody on the way can change or make a datagram of
+    // the other side's that the transport then acts on: one without the keyed check is
+    // dropped unread (a changed one is sent again, as a lost one is).
+    datagram_word_taken_ = false;
+    if (datagram_refused()) return true;
     // Such a guest cannot be told (it reads no datagram with a check word): the host is.
     if (is_host_ && peer_ == nullptr && state_ == NetState::WaitingForGuest && unchecked_connect(enet_)) {
         if (end_text_ != kOlderGuest) std::printf("[net] guest refused: %s\n", kOlderGuest);
@@ -357,6 +451,9 @@ void NetSession::free_transport() {
     }
     secrets_wipe(secrets_);
     channel_wipe(keys_);
+    datagram_keys_made_ = datagram_send_keyed_ = datagram_keyed_only_ = false;
+    datagram_word_taken_ = false;
+    datagram_keys_wipe(datagram_keys_);
     for (SimQueue& q : queues_) q = SimQueue{};
     fragments_.clear();
 }
@@ -400,7 +497,7 @@ int NetSession::host(int port, const NetOptions& options, std::string& error) {
         return fail(fmt::format("not an address to listen on: {}", options.bind_address));
     enet_ = enet_host_create(&address, 2, 2, 0, 0);
     if (enet_ == nullptr) return fail(fmt::format("port {} could not be opened (in use?)", port));
-    enet_->checksum = enet_crc32;
+    enet_->checksum = transport_check;
     register_loss();
     if (!host_prepare(join_code_, secrets_)) return fail("no random source or memory for the key exchange");
     hello_length_ = write_hello(secrets_, build_, hello_);
@@ -438,15 +535,19 @@ int NetSession::join(const std::string& address, const NetOptions& options, std:
         return fail(fmt::format("the address {} could not be found", host_part));
     enet_ = enet_host_create(nullptr, 1, 2, 0, 0);
     if (enet_ == nullptr) return fail("no network socket could be opened");
+    draw_connect_ids(enet_);
     // A changed or junk datagram fails the check and is dropped as a lost one (and sent
     // again): the transport never acts on bytes changed below the sealed channel.
-    enet_->checksum = enet_crc32;
+    enet_->checksum = transport_check;
     register_loss();
     peer_ = enet_host_connect(enet_, &target, 2, 0);
     if (peer_ == nullptr) return fail("the connection could not be started");
-    enet_peer_timeout(peer_, kPeerTimeoutLimit, static_cast<enet_uint32>(timeout_ms_),
-                      static_cast<enet_uint32>(timeout_ms_));
-    connect_deadline_ns_ = now_ns() + static_cast<uint64_t>(timeout_ms_) * kNsPerMs;
+    // Connected, the peer gets the transport time-out (on_connect).
+    const int32_t connect_ms = options.connect_timeout_ms > 0 ? std::min(options.connect_timeout_ms, timeout_ms_)
+                                                              : timeout_ms_;
+    enet_peer_timeout(peer_, kPeerTimeoutLimit, static_cast<enet_uint32>(connect_ms),
+                      static_cast<enet_uint32>(connect_ms));
+    connect_deadline_ns_ = now_ns() + static_cast<uint64_t>(connect_ms) * kNsPerMs;
     set_state(NetState::Connecting);
     std::printf("[net] connecting to %s:%ld\n", host_part.c_str(), port);
     return 0;
@@ -454,6 +555,7 @@ int NetSession::join(const std::string& address, const NetOptions& options, std:
 
 void NetSession::pump() {
     if (enet_ == nullptr) return;
+    if (cut_due_) cut_now();
     for (int i = 0; i < kMaxEventsPerPump && enet_ != nullptr; ++i) {
         ENetEvent event;
         if (enet_host_service(enet_, &event, 0) <= 0) break;
@@ -468,19 +570,15 @@ void NetSession::pump() {
         }
     }
     deliver_queues(false);
-    if (cut_) {
-        cut_ = false;
-        // The leave that came before it may still wait out the simulated latency.
-        deliver_queues(true);
-        if (!lockstep_.leave_announced())
-            refuse_message(LeaveKind::CutConnection, "the transport's disconnect, which no leave came before");
-    }
 
     const uint64_t now = now_ns();
     if ((state_ == NetState::CheckingCode || state_ == NetState::Measuring) && now - state_since_ns_ > kHandshakeLimitNs) {
         if (is_host_ && state_ == NetState::CheckingCode) {
             if (peer_ != nullptr) enet_peer_disconnect(peer_, 0);
         } else {
+            // Said before the disconnect: alone, it would read there as this side's program
+            // leaving unsaid.
+            send_leave(LeaveKind::Leaving);
             end_session(NetEndReason::ConnectionLost, "the connection was set up but the other side stopped answering");
         }
     }
@@ -515,6 +613,11 @@ bool NetSession::send_sealed(SealedKind kind, const uint8_t* plain, size_t lengt
     uint8_t frame[kMaxSealedFrame];
     const size_t n = seal_frame(keys_, kind, plain, length, frame);
     if (n == 0) return false;
+    if (spoil_next_ && kind == SealedKind::Ordered) {
+        spoil_next_ = false;
+        frame[n - 1] ^= 0x01;
+        std::printf("[net] test hooks: this side's next ordered message goes out changed\n");
+    }
     send_raw(frame, n, kind == SealedKind::Newest, flush);
     return true;
 }
@@ -533,7 +636,10 @@ void NetSession::send_newest(const uint8_t* plain, size_t length) {
 
 void NetSession::on_connect(ENetPeer* peer) {
     if (!is_host_) {
-        if (peer == peer_) set_state(NetState::CheckingCode);
+        if (peer != peer_) return;
+        enet_peer_timeout(peer_, kPeerTimeoutLimit, static_cast<enet_uint32>(timeout_ms_),
+                          static_cast<enet_uint32>(timeout_ms_));
+        set_state(NetState::CheckingCode);
         return;
     }
     // An ended session stays ended until it is closed: a newcomer is refused as while
@@ -563,12 +669,21 @@ void NetSession::on_disconnect(ENetPeer* peer) {
     peer_ = nullptr;
     if (state_ == NetState::Ended || lockstep_.leave_announced()) return;
     if (is_host_ && !keys_.secure) {
+        datagram_keys_made_ = datagram_send_keyed_ = datagram_keyed_only_ = other_disconnected_ = false;
         channel_wipe(keys_);
         set_state(NetState::WaitingForGuest);
         return;
     }
     if (!is_host_ && state_ == NetState::Connecting) {
         end_session(NetEndReason::ConnectionLost, kNoAnswer);
+        return;
+    }
+    if (other_disconnected_) {
+        // The other program's own disconnect (nobody on the way can make one), with no leave
+        // before it: it left, as with a leave that names no later tick.
+        std::printf("[net] %s's program ended the connection without a leave: it counts as leaving\n",
+                    other_player().c_str());
+        end_session(NetEndReason::OtherLeft, fmt::format("{} left the game", other_player()));
         return;
     }
     end_session(NetEndReason::ConnectionLost, fmt::format("the connection to {} was lost", other_player()));
@@ -656,14 +771,19 @@ void NetSession::on_handshake(const uint8_t* data, size_t length) {
             end_session(NetEndReason::NoResources, "out of memory or no random source for the key exchange");
             return;
         }
+        // The reply keeps the CRC-32 (the host cannot check more before it reads it); the
+        // first keyed datagram of the host's says that it holds the keys too.
         send_raw(r.answer, r.answer_length, false, true);
         if (r.step == HandshakeStep::Refuse) end_session(NetEndReason::Refused, r.text);
+        else make_datagram_keys(false);
         return;
     }
     case HandshakeKind::Reply: {
         if (!is_host_) return;
         const HandshakeResult r = host_on_reply(data, length, hello_, hello_length_, build_, secrets_, keys_);
         if (r.step == HandshakeStep::Answer) {
+            // The guest holds the keys since its reply: from its proof on, every datagram is keyed.
+            make_datagram_keys(true);
             send_raw(r.answer, r.answer_length, false, true);
             end_text_.clear();
             channel_up();
@@ -674,10 +794,17 @@ void NetSession::on_handshake(const uint8_t* data, size_t length) {
     }
     case HandshakeKind::HostProof:
         if (is_host_) return;
-        if (guest_check_host_proof(data, length, transcript_, confirm_, keys_)) channel_up();
-        else end_session(NetEndReason::Refused, "the host could not prove the join code");
+        if (guest_check_host_proof(data, length, transcript_, confirm_, keys_)) {
+            channel_up();
+            return;
+        }
+        // A host that holds these keys is told first, as any refusal is: the disconnect
+        // alone would read there as this side's program leaving unsaid.
+        keys_.secure = true;
+        send_leave(LeaveKind::UnacceptedMessage);
+        end_session(NetEndReason::Refused, "the host could not prove the join code");
         return;
-    case HandshakeKind::Refusal:
+    case HandshakeKind::Refusal: {
         if (is_host_) {
             // The guest refused this host's greeting (another network version or build):
             // said here as a wrong join code is, and the host goes on hosting.
@@ -686,10 +813,11 @@ void NetSession::on_handshake(const uint8_t* data, size_t length) {
             if (peer_ != nullptr) enet_peer_disconnect_later(peer_, 0);
             return;
         }
-        end_session(NetEndReason::Refused,
-                    fmt::format("the host refused the connection: {}",
-                                legible(data + 1, std::min(length - 1, kMaxRefusalText + 1))));
+        const std::string why = legible(data + 1, std::min(length - 1, kMaxRefusalText + 1));
+        if (why == kStoppedHosting) return end_session(NetEndReason::OtherLeft, why);
+        end_session(NetEndReason::Refused, fmt::format("the host refused the connection: {}", why));
         return;
+    }
     }
 }
 
@@ -863,14 +991,29 @@ void NetSession::refuse_message(LeaveKind kind, const std::string& detail) {
     std::printf("[net] %s: %s\n", own_failure ? "out of memory" : "refused", refused_text_.c_str());
     // The other side is told, at the tick this side stops at, so that it ends the same
     // way rather than take the silence for a lost connection.
-    if (keys_.secure && peer_ != nullptr) {
-        uint8_t leave[kLeaveBytes];
-        leave[0] = static_cast<uint8_t>(NetMessageType::Leave);
-        leave[1] = static_cast<uint8_t>(kind);
-        platform::store_le32(leave + 2, lockstep_.active() ? lockstep_.next_tick() : 0);
-        send_sealed(SealedKind::Ordered, leave, sizeof leave, true);
-    }
+    send_leave(kind);
     finish(own_failure ? NetEndReason::NoResources : NetEndReason::ProtocolError, refused_message_text(kind, name_));
+}
+
+void NetSession::send_leave(LeaveKind kind) {
+    if (!keys_.secure || peer_ == nullptr) return;
+    uint8_t leave[kLeaveBytes];
+    leave[0] = static_cast<uint8_t>(NetMessageType::Leave);
+    leave[1] = static_cast<uint8_t>(kind);
+    platform::store_le32(leave + 2, lockstep_.active() ? lockstep_.next_tick() : 0);
+    send_sealed(SealedKind::Ordered, leave, sizeof leave, true);
+}
+
+void NetSession::cut_now() {
+    cut_due_ = false;
+    if (peer_ == nullptr || state_ == NetState::Idle || state_ == NetState::Ended) return;
+    std::printf("[net] test hooks: this side's transport disconnects without a leave\n");
+    // At once, dropping what was queued: no leave goes out before it. The peer stays this
+    // side's until the transport is done with it, so that its datagrams keep the keyed check.
+    enet_peer_disconnect(peer_, 0);
+    enet_host_flush(enet_);
+    finish(NetEndReason::EndedHere,
+           fmt::format("this game ended the connection to {} without a leave", other_player()));
 }
 
 void NetSession::end_session(NetEndReason reason, const std::string& text) {
@@ -879,7 +1022,7 @@ void NetSession::end_session(NetEndReason reason, const std::string& text) {
     if (reason == NetEndReason::ProtocolError && !lockstep_.refusal_announced())
         return refuse_message(LeaveKind::UnreadableMessage, text);
     // This side's own failure is told to the other side as a refusal is: its transport's
-    // disconnect alone would read there as a connection cut on the way.
+    // disconnect alone would read there as this side's program leaving unsaid.
     if (reason == NetEndReason::NoResources && keys_.secure && peer_ != nullptr)
         return refuse_message(LeaveKind::NoResources, text);
     finish(reason, text);
@@ -925,6 +1068,11 @@ void NetSession::cancel() {
         leave[1] = static_cast<uint8_t>(LeaveKind::Leaving);
         platform::store_le32(leave + 2, lockstep_.active() ? lockstep_.next_tick() : 0);
         send_sealed(SealedKind::Ordered, leave, sizeof leave, true);
+    } else if (is_host_ && peer_ != nullptr && state_ == NetState::CheckingCode) {
+        // A guest still checking the join code has no channel for a leave: it is refused,
+        // so that it reads the host stopped rather than a lost connection.
+        uint8_t refusal[1 + kMaxRefusalText];
+        send_raw(refusal, write_refusal(kStoppedHosting, refusal), false, true);
     }
     ENetPeer* leaving = peer_;
     end_session(NetEndReason::Cancelled, "cancelled");

@@ -49,6 +49,8 @@ struct NetOptions {
     std::string bind_address;  // host: dotted IPv4 to listen on; empty: every interface
     int32_t input_delay = 0;   // host: 1..8 fixes it, else measured
     int32_t timeout_ms = 10000;
+    // A guest's wait for the host to answer its connect; 0 or more than timeout_ms: timeout_ms.
+    int32_t connect_timeout_ms = 0;
     int32_t wait_notice_ms = 500;
     int32_t stall_timeout_ms = 30000;
     int32_t sim_latency_ms = 0;
@@ -143,8 +145,22 @@ public:
 
     // Drops received datagrams as the simulated loss says (called by the transport's hook).
     bool drop_received();
-    // The transport's hook: true drops the datagram (a disconnect that no leave came before, or a simulated loss).
+    // The transport's hook: true drops the datagram (one without the keyed check, or a simulated loss).
     bool intercept_received();
+    // The transport's check word of a datagram this side sends (seed: the connection's id the
+    // transport put in its place): true with the keyed word once the datagram keys are made
+    // and the other side is known to hold them, else the transport makes its CRC-32.
+    bool keyed_check_sent(const DatagramPart* parts, size_t count, uint32_t seed, uint32_t* word) const;
+    // The word that the transport's own check of the datagram being received must find: the
+    // one sent, when the hook found its keyed check good.
+    bool keyed_check_received(uint32_t* word) const;
+
+    // The test hook of a changed program: at the next pump, this side's transport disconnects
+    // with no leave before it, and this side's session ends as its own program's doing.
+    void cut_for_test() { cut_due_ = true; }
+    // The test hook of a changed program: the next ordered message this side seals is sent
+    // with its last byte changed, as a relay on the way could change it before the keyed check.
+    void spoil_next_for_test() { spoil_next_ = true; }
 
     // The self test's reach into a live channel, to show that a replayed or changed
     // message ends the session: a plaintext sealed as this side's next ordered
@@ -202,7 +218,13 @@ private:
     // This side refuses a message of the other's (detail: what was wrong, for the log): it
     // tells the other side, which ends with the same sentence, and ends the session.
     void refuse_message(LeaveKind kind, const std::string& detail);
+    // A leave of this kind at the tick this side stops at, sealed, once the channel is up.
+    void send_leave(LeaveKind kind);
     void finish(NetEndReason reason, const std::string& text);
+    // The datagram keys are made from the channel's keys; keyed: the other side holds them too.
+    void make_datagram_keys(bool keyed);
+    // The hook's keyed check of a received datagram: true drops it unread.
+    bool datagram_refused();
 
     NetCallbacks callbacks_;
     std::function<uint64_t()> hash_;
@@ -216,7 +238,20 @@ private:
     uint64_t state_since_ns_ = 0;
     uint64_t connect_deadline_ns_ = 0;
     bool network_started_ = false;
-    bool cut_ = false;  // a disconnect that no leave came before was dropped in this pass
+    // The transport's keyed check: the keys are made; this side sends keyed datagrams (the
+    // other side holds the keys); it takes only keyed ones from the other side (one came).
+    bool datagram_keys_made_ = false, datagram_send_keyed_ = false, datagram_keyed_only_ = false;
+    // The connection the keys were made on: a newcomer that the transport seats in its
+    // peer's place once it has gone keeps the CRC-32.
+    uint32_t datagram_connect_id_ = 0;
+    // The datagram being received passed the keyed check, with this word.
+    bool datagram_word_taken_ = false;
+    uint32_t datagram_word_ = 0;
+    // A keyed datagram carried the other side's disconnect: its program's own end, since
+    // nobody on the way can make one.
+    bool other_disconnected_ = false;
+    bool spoil_next_ = false, cut_due_ = false;
+    void cut_now();
     ENetHost* enet_ = nullptr;
     ENetPeer* peer_ = nullptr;
     uint64_t bytes_sent_ = 0, bytes_received_ = 0;
@@ -224,6 +259,7 @@ private:
 
     HandshakeSecrets secrets_{};
     ChannelKeys keys_{};
+    DatagramKeys datagram_keys_{};
     uint8_t hello_[kMaxHandshakeMessage]{};
     size_t hello_length_ = 0;
     uint8_t transcript_[kKeyBytes]{};

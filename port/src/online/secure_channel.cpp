@@ -29,6 +29,7 @@ constexpr std::string_view kConfirmLabel = "QVXN-conf";
 constexpr std::string_view kGuestProofLabel = "QVXN-guest";
 constexpr std::string_view kHostProofLabel = "QVXN-host";
 constexpr std::string_view kKeyLabel = "QVXN-keys";
+constexpr std::string_view kDatagramLabel = "QVXN-datagram";
 static_assert(kGuestProofLabel.size() == 10 && kHostProofLabel.size() == 9 && kKeyLabel.size() == 9);
 
 // The library picks its fastest code paths once; every entry point below asks first.
@@ -329,5 +330,26 @@ OpenResult open_frame(ChannelKeys& keys, const uint8_t* frame, size_t length, ui
 
 void secrets_wipe(HandshakeSecrets& secrets) { sodium_memzero(&secrets, sizeof secrets); }
 void channel_wipe(ChannelKeys& keys) { sodium_memzero(&keys, sizeof keys); }
+
+void datagram_keys_of(const ChannelKeys& keys, DatagramKeys& out) {
+    if (!sodium_ready()) return;
+    blake2b(out.send, kDatagramKeyBytes, keys.send_key, {text(kDatagramLabel)});
+    blake2b(out.receive, kDatagramKeyBytes, keys.receive_key, {text(kDatagramLabel)});
+}
+
+uint32_t datagram_check(const uint8_t key[kDatagramKeyBytes], const DatagramPart* parts, size_t count) {
+    // BLAKE2b's shortest output; its first four bytes are the word.
+    uint8_t out[crypto_generichash_BYTES_MIN];
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, key, kDatagramKeyBytes, sizeof out);
+    for (size_t i = 0; i < count; ++i)
+        crypto_generichash_update(&state, static_cast<const uint8_t*>(parts[i].data), parts[i].size);
+    crypto_generichash_final(&state, out, sizeof out);
+    uint32_t word;
+    std::memcpy(&word, out, sizeof word);
+    return word;
+}
+
+void datagram_keys_wipe(DatagramKeys& keys) { sodium_memzero(&keys, sizeof keys); }
 
 }  // namespace online

@@ -26,8 +26,8 @@ namespace online {
 // check is exchanged in other messages, or when a leave says something an older
 // build reads as another thing (a refused message, or one read but not accepted, as a
 // plain leave), or when the transport's datagrams change shape (each carries a CRC-32
-// check since version 6).
-constexpr uint16_t kNetworkVersion = 6;
+// check since version 6, a keyed check once the channel's keys are agreed since version 7).
+constexpr uint16_t kNetworkVersion = 7;
 constexpr size_t kGreetingHeaderBytes = 8;  // kind, magic "QVXN", version, build length
 constexpr size_t kMaxBuildText = 64;
 constexpr size_t kSaltBytes = 16;
@@ -133,6 +133,25 @@ const char* open_result_text(OpenResult result);
 
 // Opens a received datagram on a secure channel into plain (room for 256 bytes).
 OpenResult open_frame(ChannelKeys& keys, const uint8_t* frame, size_t length, uint8_t* plain, size_t* plain_length);
+
+// The transport's check word of a datagram once the channel's keys are agreed: 32 bits of
+// a BLAKE2b keyed with one direction's datagram key, which nobody on the way can make anew
+// (the CRC-32 before it is made anew from the connection's id, which travels in the clear).
+constexpr size_t kDatagramKeyBytes = 32;
+struct DatagramKeys {
+    uint8_t send[kDatagramKeyBytes];
+    uint8_t receive[kDatagramKeyBytes];
+};
+// The two directions' datagram keys, made from the channel's keys (the other side's send
+// key is this side's receive key).
+void datagram_keys_of(const ChannelKeys& keys, DatagramKeys& out);
+struct DatagramPart {
+    const void* data;
+    size_t size;
+};
+// The check word over the datagram's parts, in their order.
+uint32_t datagram_check(const uint8_t key[kDatagramKeyBytes], const DatagramPart* parts, size_t count);
+void datagram_keys_wipe(DatagramKeys& keys);
 
 // Wipes the secrets and clears the flags.
 void secrets_wipe(HandshakeSecrets& secrets);

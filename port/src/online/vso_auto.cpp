@@ -112,6 +112,8 @@ struct AutoRun {
     uint8_t result_phase = 0;
     int result_phase_ticks = 0;
     bool gone_logged = false;
+    bool spoiled = false;  // the file's changed message went out
+    bool battle_line_seen = false;  // the tick hook has logged a battle line
     int next_press = 0, hold_ticks = 0;
     uint16_t held = 0;
     bool pad_overridden = false;  // pad 0 is the scripted press's, not the player's
@@ -416,6 +418,26 @@ void answer_stall(const VsoView& v) {
     }
 }
 
+// The file's changed program: the transport disconnects, once, with no leave before it.
+bool net_cut(const char* where) {
+    online::NetSession& net = online::net_session();
+    if (net.state() == online::NetState::Idle || net.state() == online::NetState::Ended) return false;
+    std::printf("[vso] test hooks: the connection is cut without a leave %s at lockstep tick %u\n", where,
+                net.lockstep().next_tick());
+    net.cut_for_test();
+    return true;
+}
+
+// Or its next ordered message goes out changed, once.
+void net_spoil(const char* where) {
+    if (g_auto.spoiled || online::net_session().state() == online::NetState::Ended) return;
+    g_auto.spoiled = true;
+    std::printf("[vso] test hooks: the next message goes out changed %s at lockstep tick %u\n", where,
+                online::net_session().lockstep().next_tick());
+    online::net_session().spoil_next_for_test();
+}
+
+
 }  // namespace
 
 int vso_auto_load(char* error, size_t size) {
@@ -491,6 +513,7 @@ void mark_result_phase(AutoRun& a, const BattleState& b, const char* label) {
                 winner == s.side       ? "this side wins it"
                 : winner == (s.side ^ 1) ? "the other side wins it"
                                          : "nobody wins it");
+    if (a.file.spoil == "verdict" && core.round == 1 && b.phase == kPhaseVerdict) net_spoil("in round 1's verdict");
 }
 
 }  // namespace
@@ -524,9 +547,12 @@ void vso_auto_tick() {
         a.pair_ticks = 0;
     }
     ++a.pair_ticks;
-    if (lockstep.active() && lockstep.next_tick() % kBattleLineTicks == 0)
+    if (lockstep.active() && lockstep.next_tick() % kBattleLineTicks == 0) {
         std::printf("[vso] battle at tick %u: phase %02X, acting %X, menu actor %X, queue rounds %d, timer %d\n",
                     lockstep.next_tick(), b.phase, b.acting, b.menu_actor, b.queue_rounds, b.phase_timer);
+        a.battle_line_seen = true;
+        if (a.file.spoil == "battle") net_spoil("in the battle");
+    }
     if (a.phase_logs == 0 && s.other_gone && !a.gone_logged) {
         a.gone_logged = true;
         std::printf("[vso] test hooks: the other player has gone: phase %02X, acting %X (%s)\n", b.phase, b.acting,
@@ -615,6 +641,7 @@ bool vso_test_stall() {
     return false;
 }
 
+
 void vso_auto_pump() {
     VsoSession& s = vso_session();
     const VsoAutoFile& f = g_auto.file;
@@ -629,6 +656,14 @@ void vso_auto_pump() {
     switch (s.state) {
         case VsoState::Start: pump_start(); break;
         case VsoState::Hosting: {
+            if (f.leave_joining && online::net_session().state() == online::NetState::CheckingCode) {
+                std::printf("[vso] test hooks: a guest's join code is being checked; hosting stops (Cancel), then "
+                            "Back to the game\n");
+                g_auto.file.close_expected = true;
+                vso_back_to_start();
+                vso_back_to_game();
+                break;
+            }
             if (!f.leave_hosting) break;
             const UpnpState upnp = upnp_get_status().state;
             const bool answered = !s.upnp_in_use || upnp == UpnpState::Mapped || upnp == UpnpState::Failed;
@@ -682,6 +717,8 @@ void vso_auto_pump() {
             }
             break;
         case VsoState::Pick:
+            if (f.cut == "between" && s.stage >= 2 && net_cut("at the picks of stage 2")) break;
+            if (f.spoil == "between" && s.stage >= 2) net_spoil("at the picks of stage 2");
             if (!s.picks[s.side] || s.locked_in) break;
             if (f.leave == "pick") {
                 vso_leave();
@@ -697,6 +734,8 @@ void vso_auto_pump() {
                 vso_back_to_game();
                 break;
             }
+            // At the first battle line of the tick hook: cut here, between two ticks.
+            if (f.cut == "battle" && g_auto.battle_line_seen && net_cut("in the battle")) break;
             if (f.leave == "battle" && game_current_scene() == kSceneBattle &&
                 online::net_session().lockstep().active() && since_state_ms() >= kBattleLeaveMs) {
                 std::printf("[vso] test hooks: Leave during the battle\n");

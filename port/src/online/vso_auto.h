@@ -40,6 +40,12 @@ struct VsoAutoFile {
     VersusTeam change_team{};
     std::string leave;  // "rules", "pick", "battle" or "popups" (Back to the game in the round's popups)
     int64_t leave_tick = -1;  // or Leave in the battle once the lockstep reaches this tick, -1 never
+    // A changed program's end: its transport disconnects with no leave before it, "battle"
+    // (in round 1's battle, at its first battle line) or "between" (at the picks of stage 2).
+    std::string cut;
+    // Or its next ordered message goes out changed: "battle", "verdict" (in round 1's verdict,
+    // once its phase has held for a while) or "between".
+    std::string spoil;
     bool close_expected = false;
     int rematches = 0;
     // The host's Change rules on the end page, once: the session whose rules it then offers.
@@ -64,6 +70,7 @@ struct VsoAutoFile {
     bool save_replay = false;
     int upnp = -1;  // written to versus.upnp when given
     bool leave_hosting = false;
+    bool leave_joining = false;  // the host presses Cancel while a guest's join code is checked
     bool turbo = false;
     uint32_t seeds[8] = {};
     int seed_count = 0;

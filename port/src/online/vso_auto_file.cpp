@@ -266,6 +266,16 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
             out->leave_tick = number;
             out->close_expected = true;
         }
+        else if (key == "cut") {
+            good = value == "battle" || value == "between";
+            out->cut = value;
+            out->close_expected = true;
+        }
+        else if (key == "spoil") {
+            good = value == "battle" || value == "verdict" || value == "between";
+            out->spoil = value;
+            out->close_expected = true;
+        }
         else if (key == "rematch") good = read_int(value, &out->rematches) && out->rematches >= 0;
         else if (key == "change_rules") {
             ok = load_session(path, line_number, key, value, &out->change_session, error, size);
@@ -304,6 +314,7 @@ int vso_auto_parse(const char* path, VsoAutoFile* out, char* error, size_t size)
         else if (key == "save_replay") good = read_int(value, &number), out->save_replay = number != 0;
         else if (key == "upnp") good = read_int(value, &number), out->upnp = number != 0 ? 1 : 0;
         else if (key == "leave_hosting") good = read_int(value, &number), out->leave_hosting = number != 0;
+        else if (key == "leave_joining") good = read_int(value, &number), out->leave_joining = number != 0;
         else if (key == "not_responding") {
             out->not_responding = value == "wait" ? 1 : value == "claim" ? 2 : 0;
             if (!out->not_responding) {

@@ -61,6 +61,10 @@ int vso_parse(const uint8_t* bytes, size_t size, VsoMessage* out) {
             out->round = platform::load_le16(bytes + 1);
             std::memcpy(out->result, bytes + 3, kVsoRoundResultBytes);
             return 1;
+        case VsoMessageType::Front:
+            if (size != kVsoFrontBytes || bytes[1] > 1) return 0;
+            out->in_front = bytes[1] != 0;
+            return 1;
         case VsoMessageType::Rematch:
         case VsoMessageType::NewRules: return 1;
         default: break;
@@ -109,6 +113,12 @@ size_t vso_write_leave(VsoLeaveReason reason, const char* text, uint8_t* out) {
     const size_t n = text ? text_cut_at_character(text, kVsoLeaveTextMax).size() : 0;
     if (n) std::memcpy(out + 2, text, n);
     return 2 + n;
+}
+
+size_t vso_write_front(bool in_front, uint8_t* out) {
+    out[0] = static_cast<uint8_t>(VsoMessageType::Front);
+    out[1] = in_front ? 1 : 0;
+    return kVsoFrontBytes;
 }
 
 size_t vso_write_staged(VsoMessageType type, uint16_t stage, const uint8_t* payload, size_t length, uint8_t* out) {

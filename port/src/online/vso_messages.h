@@ -25,6 +25,9 @@ enum class VsoMessageType : uint8_t {
     RoundResult = 12,
     Rematch = 13,
     NewRules = 14,
+    // Whether the sender's game is in front (1) or away (0: its window minimised or
+    // hidden, the game paused), while the sender answers its connection all the same.
+    Front = 15,
 };
 
 enum class VsoLeaveReason : uint8_t {
@@ -55,6 +58,7 @@ constexpr size_t kVsoReadyBytes = 3;
 constexpr size_t kVsoTickProposalBytes = 7;
 constexpr size_t kVsoTickAnswerBytes = 8;
 constexpr size_t kVsoRoundResultMessageBytes = 21;
+constexpr size_t kVsoFrontBytes = 2;
 
 // One received message as read; which fields hold values depends on the type.
 struct VsoMessage {
@@ -73,6 +77,7 @@ struct VsoMessage {
     uint8_t agreed;       // tick answer
     uint16_t round;       // round result
     uint8_t result[kVsoRoundResultBytes];
+    bool in_front;        // front
 };
 
 // 1 with the message read, or 0 for an unknown type, an empty message or a size
@@ -87,6 +92,7 @@ size_t vso_write_rules_accept(uint32_t revision, uint8_t* out);
 // A leave's text is cut between characters to kVsoLeaveTextMax bytes.
 size_t vso_write_leave(VsoLeaveReason reason, const char* text, uint8_t* out);
 size_t vso_write_staged(VsoMessageType type, uint16_t stage, const uint8_t* payload, size_t length, uint8_t* out);
+size_t vso_write_front(bool in_front, uint8_t* out);
 size_t vso_write_round_result(uint16_t round, uint8_t winner, uint8_t reason, uint32_t score0, uint32_t score1,
                               uint64_t round_hash, uint8_t* out);
 

@@ -11,6 +11,7 @@
 #include "port/core/src/game/state/scene_requests.h"
 #include "port/core/src/game/state/game_state.h"
 #include "port/src/pacing/frame_pacing.h"
+#include "port/src/pacing/loop_state.h"
 #include "port/src/input/input.h"
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/online/join_code.h"
@@ -170,6 +171,7 @@ void net_config(online::NetOptions* options, const char* join_code) {
     options->build = kBuild;
     options->input_delay = settings_get_int("versus.delay");
     options->timeout_ms = s.transport_timeout_ms;
+    options->connect_timeout_ms = kVsoConnectTimeoutMs;
     options->stall_timeout_ms = s.stall_period_ms;
     options->join_code = join_code ? join_code : "";
 }
@@ -306,6 +308,19 @@ void connection_ended() {
         vso_close("This game stopped responding for %u s and lost the connection to %s: %s wins the series.",
                   s.did_not_run_ms / 1000, other, other);
         this_side_forfeits(VersusForfeitReason::LostConnection);
+    } else if (reason == online::NetEndReason::EndedHere && running) {
+        // This side's own program cut the connection with no leave: the other side counts it
+        // as this side leaving, and so does this side, never as a win of its own.
+        if (decided)
+            vso_close("This game ended the connection to %s without a leave after %s.", other, after);
+        else
+            vso_close("This game ended the connection to %s without a leave: %s wins the series.", other, other);
+        this_side_forfeits(VersusForfeitReason::Left);
+    } else if (reason == online::NetEndReason::EndedHere) {
+        char text[kErrorBytes];
+        std::snprintf(text, sizeof text, "This game ended the connection to %s without a leave.", other);
+        if (s.state == VsoState::End) s.end_text = text;
+        else vso_close("%s", text);
     } else if (s.state == VsoState::End) {
         char text[kErrorBytes];
         if (online::net_end_has_no_winner(reason) && !s.net_end_text.empty())
@@ -350,8 +365,12 @@ void connection_ended() {
         } else if (no_winner && (decided ? versus_call_off_decided_round() : versus_call_off_round())) {
             // The battle under the closed page does not go on to a result of its own.
             vso_close("%s: round %d is called off and counts for nobody.", why.c_str(), core.round);
+        } else if (no_winner && core.series != nullptr && versus_end_series_for_nobody()) {
+            // Between rounds: the series ends as it stands, on the cover and in the replay too.
+            vso_close("%s before round %d: the series ends there for nobody, %d-%d.", why.c_str(), core.round,
+                      core.series->wins[0], core.series->wins[1]);
         } else {
-            // Outside a round (at the picks, between rounds): the sentence alone, whole.
+            // Elsewhere (before the first round, or before the battles): the sentence alone, whole.
             vso_close("%s.", why.c_str());
         }
     }
@@ -382,6 +401,22 @@ void status_line() {
     s.status_line = line;
 }
 
+// A paused game (its window minimised or hidden) still answers its connection: the other
+// side is told, so that its wait for this game's ticks says why.
+void tell_front() {
+    VsoSession& s = g_session;
+    const bool away = port_is_paused() != 0;
+    const online::NetState state = online::net_session().state();
+    if (away == s.told_away || s.other_gone ||
+        (state != online::NetState::Measuring && state != online::NetState::Ready &&
+         state != online::NetState::Playing))
+        return;
+    uint8_t bytes[kVsoFrontBytes];
+    if (vso_send(bytes, vso_write_front(!away, bytes)) != 0) return;
+    s.told_away = away;
+    std::printf("[vso] this game is %s: %s is told\n", away ? "not in front" : "in front again", vso_other_name());
+}
+
 void session_pump() {
     VsoSession& s = g_session;
     online::NetSession& net = online::net_session();
@@ -402,6 +437,7 @@ void session_pump() {
 
     if (s.connection_ended) connection_ended();
     upnp_watch();
+    tell_front();
     if (!net.lockstep().active() || status.current_wait_ms == 0) s.keep_waiting_ms = 0;
 
     switch (s.state) {
@@ -478,6 +514,13 @@ void vso_close(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    // A sentence opens with a capital (the network's own texts do not), unless it opens
+    // with a player's name, which stays as its player wrote it.
+    const auto opens_with = [&text](const std::string& name) {
+        return !name.empty() && std::strncmp(text, name.c_str(), name.size()) == 0;
+    };
+    if (text[0] >= 'a' && text[0] <= 'z' && !opens_with(s.other_name) && !opens_with(s.my_name))
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
     s.closing_text = text;
     std::printf("[vso] closed: %s\n", text);
     if (net_open()) online::net_session().cancel();
@@ -512,6 +555,7 @@ void vso_new_stage(bool new_series) {
     if (new_series) {
         s.last_reported_round = 0;
         s.agreed_rounds = 0;
+        versus_series_awaited();
     }
     s.team_refusal.clear();
     const std::string names[2] = {s.side == 0 ? s.my_name : s.other_name, s.side == 1 ? s.my_name : s.other_name};
@@ -790,6 +834,7 @@ void vso_change_rules() {
     const uint8_t message = static_cast<uint8_t>(VsoMessageType::NewRules);
     if (vso_send(&message, 1) != 0) return;
     s.offered = false;
+    versus_series_awaited();
     vso_set_state(VsoState::Rules);
 }
 
@@ -942,6 +987,14 @@ void vso_claim_win() {
     hold_input();
 }
 
+std::string vso_refused_sentence(const std::string& detail) {
+    // The session's words for a refusal are a phrase, or a clause, in lower case without a
+    // stop ("a malformed LEAVE message"): said after a lead-in, each reads as a sentence.
+    std::string text = detail;
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+    return "What this game refused: " + text + ".";
+}
+
 void vso_get_view(VsoView* view) {
     const VsoSession& s = g_session;
     VsoView v;
@@ -955,7 +1008,7 @@ void vso_get_view(VsoView* view) {
     v.address_line = s.address_line;
     v.status_line = s.status_line;
     v.closing_text = s.closing_text;
-    v.refused_detail = s.refused_detail;
+    v.refused_detail = s.refused_detail.empty() ? std::string() : vso_refused_sentence(s.refused_detail);
     v.end_text = s.end_text;
     v.compared = s.compared;
     v.build_progress = s.build_progress;
@@ -994,6 +1047,7 @@ void vso_get_view(VsoView* view) {
         v.can_claim = v.not_responding && vso_can_claim();
         if (v.can_claim) claim_words(&v);
     }
+    v.other_away = s.other_away && !s.other_gone;
     v.choosing = choosing_text();
     if (s.upnp_in_use) {
         const UpnpStatus u = upnp_get_status();

@@ -28,15 +28,22 @@ enum class VsoState : uint32_t {
 };
 const char* vso_state_name(VsoState state);
 
-constexpr int32_t kVsoTransportTimeoutMs = 10000;
+// A game that stops answering is offered to the other player as a stall (Keep waiting,
+// Claim the win) at the stall period, well before the transport gives the connection
+// up: a program that stands still for a while (its window away, a slow disk) can still
+// be waited for. A guest's join that finds no host is given up sooner.
 constexpr int32_t kVsoStallPeriodMs = 30000;
+constexpr int32_t kVsoTransportTimeoutMs = 45000;
+constexpr int32_t kVsoConnectTimeoutMs = 10000;
+static_assert(kVsoStallPeriodMs < kVsoTransportTimeoutMs, "the stall box comes before the connection is given up");
 
 // What the menu and the overlay show of the session, copied each frame.
 struct VsoView {
     VsoState state = VsoState::Off;
     bool session_process = false, host = false, lockstep_has_run = false;
     std::string my_name, other_name, join_code, address_line, status_line, closing_text, end_text;
-    // What was wrong with the message this side refused, said under the closing text.
+    // What was wrong with the message this side refused, said under the closing text as a
+    // whole sentence of its own (vso_refused_sentence), or empty.
     std::string refused_detail;
     bool compared = false;
     float build_progress = 0;
@@ -60,6 +67,7 @@ struct VsoView {
     std::string waiting_text;
     double wait_seconds = 0, stall_seconds = 0;
     bool not_responding = false, can_claim = false;
+    bool other_away = false;  // the other game is not in front (its window away, its game paused)
     // A claim wins the series unless the running round, decided at its verdict, already
     // decides it otherwise: the box then offers to end the series as that round decided it.
     bool claim_wins = true;
@@ -98,6 +106,9 @@ bool vso_first_round_tick(uint32_t* tick);
 VsoState vso_state();
 int vso_my_side();
 int vso_needs_real_time();
+// The sentence under the closing text that says what this side refused ("What this game
+// refused: a sealed message out of place."), from the session's own words for it.
+std::string vso_refused_sentence(const std::string& detail);
 void vso_get_view(VsoView* view);
 // The hash the lockstep compares every tick and the replays check.
 uint64_t vso_lockstep_hash();

@@ -377,6 +377,11 @@ void vso_receive(const uint8_t* bytes, size_t size) {
             s.other_round = m.round;
             std::memcpy(s.other_result, m.result, kVsoRoundResultBytes);
             return;
+        case VsoMessageType::Front:
+            if (s.other_away != m.in_front) return;
+            s.other_away = !m.in_front;
+            std::printf("[vso] %s's game is %s\n", vso_other_name(), s.other_away ? "not in front" : "in front again");
+            return;
         case VsoMessageType::Rematch:
             s.rematch[s.side ^ 1] = true;
             std::printf("[vso] %s wants a rematch\n", vso_other_name());
@@ -385,6 +390,7 @@ void vso_receive(const uint8_t* bytes, size_t size) {
             if (s.host) return unexpected(bytes, size);
             s.rules_here = false;
             s.accepted = false;
+            versus_series_awaited();
             return vso_set_state(VsoState::Rules);
     }
 }

@@ -39,6 +39,10 @@ struct VsoSession {
     uint64_t unblock_at_ns = 0;
     uint64_t battle_shown_ns = 0;
 
+    // This game away (its window minimised or hidden, the game paused) as last told to the
+    // other side, and the other game away as it last said.
+    bool told_away = false, other_away = false;
+
     int32_t transport_timeout_ms = kVsoTransportTimeoutMs;
     int32_t stall_period_ms = kVsoStallPeriodMs;
     uint64_t keep_waiting_ms = 0;

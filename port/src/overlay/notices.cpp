@@ -88,6 +88,14 @@ void menu_toasts_shown(uint64_t now_ns) {
     }
 }
 
+void menu_notice_withdraw(const std::string& text) {
+    for (int32_t i = 0; i < g_toasts.count;) {
+        const MenuToast& t = g_toasts.items[i];
+        if (t.duration_ns > kMenuToastNs && t.text == text) remove_at(i);
+        else ++i;
+    }
+}
+
 void menu_toasts_clear() { g_toasts.count = 0; }
 
 int32_t menu_toast_count() { return g_toasts.count; }

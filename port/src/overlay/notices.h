@@ -31,6 +31,8 @@ void menu_notice_path(const PathText& text, double seconds);
 void menu_toasts_expire(uint64_t now_ns);
 // Every toast was drawn at now_ns: the clocks that had not started start.
 void menu_toasts_shown(uint64_t now_ns);
+// Takes down the notices that read `text`: what they said no longer holds.
+void menu_notice_withdraw(const std::string& text);
 // Forgets every toast and notice (a fresh start for tests).
 void menu_toasts_clear();
 int32_t menu_toast_count();

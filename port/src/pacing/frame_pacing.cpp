@@ -48,12 +48,10 @@ uint64_t retrace_period_for_speed(int32_t speed) {
     return kRetraceNs / factor;
 }
 
-bool turbo_text_on(const char* text) { return text && text[0] && text[0] != '0'; }
-
 uint64_t VIRetracePeriod() { return retrace_period_for_speed(ff_speed()); }
 
 bool VIRetraceUnpaced() {
-    if (g_unpaced < 0) g_unpaced = turbo_text_on(platform::env_switch(platform::EnvSwitch::Turbo)) ? 1 : 0;
+    if (g_unpaced < 0) g_unpaced = platform::env_switch_on(platform::EnvSwitch::Turbo) ? 1 : 0;
     return g_unpaced == 1 && !(g_hooks.blocks_fast_forward && g_hooks.blocks_fast_forward());
 }
 

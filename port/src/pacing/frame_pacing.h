@@ -65,7 +65,6 @@ struct TickPacing {
 // Called after each tick's retrace wait with the retraces a tick takes (the game's frame interval).
 void pacing_count_tick(uint32_t interval);
 TickPacing pacing_tick_stats();
-bool turbo_text_on(const char* text);
 
 // The clock and the sleep the retrace wait uses; tests hand in a fake pair.
 // Null restores the real ones. Also installs the pacer and forgets the

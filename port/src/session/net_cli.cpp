@@ -169,6 +169,11 @@ int net_session_ended() { return g_cli.run_ended ? 1 : 0; }
 
 int net_lockstep_active() { return online::net_session().lockstep().active() ? 1 : 0; }
 
+int net_connection_open() {
+    const NetState state = online::net_session().state();
+    return state != NetState::Idle && state != NetState::Ended ? 1 : 0;
+}
+
 int net_wait_for_peer() {
     online::NetSession& session = online::net_session();
     online::Lockstep& lockstep = session.lockstep();

@@ -24,6 +24,9 @@ int net_wait_for_peer();
 // Before each tick: the one extra random draw of --net-test-desync.
 void net_test_desync_hook();
 int net_lockstep_active();
+// Whether a network session is set up or running (neither idle nor ended): the other
+// side then needs this program's answers, also while its window is away.
+int net_connection_open();
 void net_get_stats(NetStats* out);
 // After each tick (the frame number).
 void net_tick_end(int32_t frame);

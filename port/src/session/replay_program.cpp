@@ -231,8 +231,8 @@ int replay_start_playback(char* error, size_t error_size) {
         SDL_CreateDirectory(replay_shots_dir());  // a folder that cannot be made only costs the pictures
         g_player.set_shots(true);
     }
-    if (const char* start = platform::env_switch(platform::EnvSwitch::ReplayStartFrame))
-        g_player.set_start_frame(static_cast<uint32_t>(std::strtoul(start, nullptr, 10)));
+    if (uint64_t start = 0; platform::env_switch_whole(platform::EnvSwitch::ReplayStartFrame, start))
+        g_player.set_start_frame(static_cast<uint32_t>(start));
     const char* ff = platform::env_switch(platform::EnvSwitch::ReplayFf);
     const bool fast = ff && std::strtol(ff, nullptr, 10) != 0;
 
@@ -260,7 +260,7 @@ int replay_start_playback(char* error, size_t error_size) {
     };
     links.close_decided_round = replay_close_round_at_end;
     links.call_off_round = [](bool result_recorded) {
-        if (versus_call_off_round()) return;
+        if (versus_call_off_round() || versus_end_series_for_nobody()) return;
         if (result_recorded) versus_close_decided_round_for_nobody();
         else versus_call_off_decided_round();
     };
@@ -333,6 +333,19 @@ void replay_back_to_game() {
     g_player.request_quit();
 }
 
+void replay_status_round(int32_t last_round_started, ReplayStatus* out) {
+    out->round = last_round_started;
+    out->round_is_next = out->series_over = false;
+    VersusStatus core{};
+    versus_get_status(&core);
+    if (core.session == nullptr) return;
+    // The versus core's own round, which the cover and the card beside the banner show.
+    out->round = core.round;
+    out->round_is_next = core.state == static_cast<uint8_t>(VersusState::Queued) ||
+                         core.state == static_cast<uint8_t>(VersusState::BetweenRounds);
+    out->series_over = core.state == static_cast<uint8_t>(VersusState::Over);
+}
+
 void replay_status_get(ReplayStatus* out) {
     *out = ReplayStatus{};
     const ReplayRecorder& r = replay_recorder();
@@ -352,7 +365,7 @@ void replay_status_get(ReplayStatus* out) {
         out->hash_checks_equal = g_player.hash_checks_equal();
         out->rounds_equal = g_player.rounds_equal();
         out->round_results = static_cast<int32_t>(d.round_results);
-        out->round = g_player.round();
+        replay_status_round(g_player.round(), out);
         return;
     }
     out->write_error = r.write_error();

@@ -27,6 +27,12 @@ struct ReplayStatus {
     bool ok = false;
     uint32_t tick = 0, total_ticks = 0;
     int32_t hash_checks_equal = 0, rounds_equal = 0, round_results = 0, round = 0;
+    // Where the played-back series stands, as its cover says: round is then the one to come,
+    // or the series is over.
+    bool round_is_next = false, series_over = false;
 };
 
 void replay_status_get(ReplayStatus* out);
+// A playback's round and where its series stands, from the versus core (without a
+// series: the last round the playback started).
+void replay_status_round(int32_t last_round_started, ReplayStatus* out);

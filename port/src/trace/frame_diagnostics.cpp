@@ -197,13 +197,13 @@ void trace_battle_frame(int32_t n) {
 void port_seed_frame(int32_t n) {
     if (!g_seed.read) {
         g_seed.read = true;
-        const char* seed = platform::env_switch(platform::EnvSwitch::Seed);
-        if (seed != nullptr && *seed != '\0') {
+        uint64_t seed = 0, frame = 0;
+        if (platform::env_switch_whole(platform::EnvSwitch::Seed, seed)) {
             g_seed.seeded = true;
-            g_seed.seed = static_cast<uint32_t>(std::strtoul(seed, nullptr, 0));
+            g_seed.seed = static_cast<uint32_t>(seed);
         }
-        const char* frame = platform::env_switch(platform::EnvSwitch::SeedFrame);
-        if (frame != nullptr && *frame != '\0') g_seed.frame = std::atoi(frame);
+        if (platform::env_switch_whole(platform::EnvSwitch::SeedFrame, frame))
+            g_seed.frame = static_cast<int32_t>(frame);
     }
     if (!g_seed.seeded) return;
     if (n == g_seed.frame) {

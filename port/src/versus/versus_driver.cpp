@@ -516,6 +516,17 @@ int versus_close_decided_round_for_nobody() {
     return 1;
 }
 
+int versus_end_series_for_nobody() {
+    VersusDriver& d = g_driver;
+    if (d.state != VersusState::BetweenRounds || d.round < 1 ||
+        d.series.state != static_cast<uint8_t>(VersusSeriesState::Running))
+        return 0;
+    std::printf("[versus] the series ends after round %d for nobody\n", d.round);
+    d.series.state = static_cast<uint8_t>(VersusSeriesState::Ended);
+    series_over();
+    return 1;
+}
+
 int versus_left_after_result(int* round, int* reason) {
     const VersusDriver& d = g_driver;
     if (d.left == 0) return -1;
@@ -525,7 +536,13 @@ int versus_left_after_result(int* round, int* reason) {
 }
 int versus_end_value() { return g_driver.end_value; }
 
-int versus_cover_active() { return versus_outside_battle(); }
+// A battle whose round the session has already ended (scored or forfeited under the
+// closed page, its game stood still) is no round any more: the cover hides it as well.
+int versus_cover_active() {
+    return g_driver.state != VersusState::None && (!battle_current() || !versus_in_round()) ? 1 : 0;
+}
+
+void versus_series_awaited() { g_driver.named = false; }
 
 int versus_outside_battle() { return g_driver.state != VersusState::None && !battle_current() ? 1 : 0; }
 
@@ -551,7 +568,12 @@ void versus_cover_texts(char* line, size_t line_size, char* caption, size_t capt
                   d.session.player[1].name);
     switch (d.state) {
         case VersusState::RoundStarting: std::snprintf(caption, caption_size, "Round %d", d.round + 1); break;
-        case VersusState::RoundRunning: std::snprintf(caption, caption_size, "Round %d", d.round); break;
+        case VersusState::RoundRunning:
+            // A round called off ends the series for nobody: the cover says so at once, not
+            // once the battle under the closed page has run out.
+            if (d.called_off) std::snprintf(caption, caption_size, "The series ended for nobody");
+            else std::snprintf(caption, caption_size, "Round %d", d.round);
+            break;
         case VersusState::Queued: std::snprintf(caption, caption_size, "Getting ready..."); break;
         case VersusState::BetweenRounds: std::snprintf(caption, caption_size, "Round %d is next", d.round + 1); break;
         case VersusState::Over:

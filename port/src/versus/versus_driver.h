@@ -92,13 +92,20 @@ int versus_round_called_off();
 // now, as its card shows it, and a series it does not decide ends there for nobody.
 // 1 when it did so; 0 (nothing changed) outside a decided running round or after a leave.
 int versus_close_decided_round_for_nobody();
+// The same close between two rounds of a series (after its first): the series ends there
+// for nobody, as it stands. 1 when it did so; 0 (nothing changed) anywhere else.
+int versus_end_series_for_nobody();
 int versus_end_value();
 int versus_outside_battle();
 // The score line ("%s  %d - %d  %s") and the status line of the series cover; both empty while the
-// session has no series of its players yet (online or played back, before its first series is set).
+// session has no series of its players yet (online or played back, before a series is set).
 void versus_cover_texts(char* line, size_t line_size, char* caption, size_t caption_size);
-// 1 while a series is set (local, online or played back) and none of its battles is on: the
-// cover hides the game's root, the debug menu the rounds are played from.
+// A new series of an online session is being agreed (new rules, a rematch): the cover is
+// plain, as before the first, until the next series is set.
+void versus_series_awaited();
+// 1 while a series is set (local, online or played back) and none of its battles is on, or
+// the battle on is one whose round has ended already (the session scored it under the
+// page): the cover hides the game's root, the debug menu the rounds are played from.
 int versus_cover_active();
 void versus_forfeit_heading(char* text, size_t size);
 // For the win screen: the running round's result as it would be recorded and the

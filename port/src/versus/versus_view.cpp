@@ -119,7 +119,8 @@ void read_test_switch() {
     }
     if (const char* folder = platform::env_switch(platform::EnvSwitch::VsViewShots))
         if (folder[0] && std::strlen(folder) <= kShotFolderMax) g_shot_folder = folder;
-    if (const char* at = platform::env_switch(platform::EnvSwitch::VsViewShotAt)) g_shot_at = std::atoi(at);
+    if (uint64_t at = 0; platform::env_switch_whole(platform::EnvSwitch::VsViewShotAt, at))
+        g_shot_at = static_cast<int32_t>(at);
     if (g_test != ViewTest::Off || !g_shot_folder.empty())
         std::printf("[vsview] test hooks: %s%s%s\n",
                     g_test == ViewTest::Mirror      ? "the mirror forced"

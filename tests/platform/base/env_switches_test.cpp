@@ -2,6 +2,7 @@
 // through the table.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -59,12 +60,24 @@ TEST(EnvSwitches, AValueNotOfItsSwitchsFormReadsAsUnset) {
         {EnvSwitch::FlightSaveAt, "s2+x", false}, {EnvSwitch::FlightSaveAt, "abc", false},
         {EnvSwitch::WindowMinimized, "offscreen", true}, {EnvSwitch::WindowMinimized, "foo", false},
         {EnvSwitch::TraceMenuSound, "2", true},  {EnvSwitch::CrashDir, "/any/text", true},
-        {EnvSwitch::PipelineWaitMs, "-5", true}, {EnvSwitch::PipelineWaitMs, "abc", false},
+        {EnvSwitch::PipelineWaitMs, "1000", true}, {EnvSwitch::PipelineWaitMs, "abc", false},
         {EnvSwitch::FramegenK, "99999999999", true}, {EnvSwitch::FramegenK, "n", false},
         {EnvSwitch::FramegenAlpha, "0.5", true}, {EnvSwitch::FramegenJumpScale, "a", false},
         {EnvSwitch::VsCamTest, "hold", true},    {EnvSwitch::VsCamTest, "swep", false},
         {EnvSwitch::VsViewTest, "alternate", true}, {EnvSwitch::VsViewTest, "mirrored", false},
         {EnvSwitch::FramegenKillVs, "12", true}, {EnvSwitch::FramegenKillVs, "twelve", false},
+        // Within its range only: a back end a build has, a rate a display can have, a
+        // delay a test can wait, a number an int holds.
+        {EnvSwitch::GpuBackendRaw, "8", true},   {EnvSwitch::GpuBackendRaw, "99", false},
+        {EnvSwitch::DisplayHz, "1000", true},    {EnvSwitch::DisplayHz, "1e300", false},
+        {EnvSwitch::DisplayHz, "0x10", false},   {EnvSwitch::DisplayHz, "-60", false},
+        {EnvSwitch::DisplayHz, "0", false},      {EnvSwitch::DisplayHz, " 60", false},
+        {EnvSwitch::PipelineWaitMs, "1e3", false}, {EnvSwitch::PipelineWaitMs, "-5", false},
+        {EnvSwitch::PipelineDelayMs, "60000", true}, {EnvSwitch::PipelineDelayMs, "2147483648", false},
+        {EnvSwitch::GpuLoseAt, "2147483647", true}, {EnvSwitch::GpuLoseAt, "2147483648", false},
+        {EnvSwitch::GpuLoseAt, "99999999999999999999999", false},
+        {EnvSwitch::Seed, "0xFFFFFFFF", true},   {EnvSwitch::Seed, "0x100000000", false},
+        {EnvSwitch::Turbo, "1", true},           {EnvSwitch::Turbo, "no", false},
     };
     for (const auto& c : cases) {
         const char* name = platform::env_switch_info(c.which).name;
@@ -77,6 +90,48 @@ TEST(EnvSwitches, AValueNotOfItsSwitchsFormReadsAsUnset) {
         EXPECT_STREQ(platform::env_switch_raw(c.which), c.value);
         unsetenv(name);
     }
+}
+
+// Each reader reads its value once, as its form reads it; a value left out reads as
+// unset, and the line that says so names the range it missed.
+TEST(EnvSwitches, TheTablesReadersReadTheValueWithinItsRange) {
+    const struct {
+        EnvSwitch which;
+        const char* value;
+        bool read;
+        double number;
+    } cases[] = {
+        {EnvSwitch::GpuBackendRaw, "8", true, 8},      {EnvSwitch::GpuBackendRaw, "99", false, 0},
+        {EnvSwitch::DisplayHz, "59.94", true, 59.94}, {EnvSwitch::DisplayHz, "", false, 0},
+        {EnvSwitch::Seed, "0x10", true, 16},           {EnvSwitch::PipelineWaitMs, "1e3", false, 0},
+        {EnvSwitch::PipelineDelayMs, "60000", true, 60000},
+    };
+    for (const auto& c : cases) {
+        const char* name = platform::env_switch_info(c.which).name;
+        SCOPED_TRACE(std::string(name) + "=" + c.value);
+        platform::env_switch_set(c.which, c.value);
+        double number = 0;
+        EXPECT_EQ(platform::env_switch_number(c.which, number), c.read);
+        if (c.read) EXPECT_DOUBLE_EQ(number, c.number);
+        uint64_t whole = 0;
+        const bool whole_form = platform::env_switch_info(c.which).form != platform::EnvForm::Number;
+        EXPECT_EQ(platform::env_switch_whole(c.which, whole), c.read && whole_form);
+        if (c.read && whole_form) EXPECT_EQ(whole, static_cast<uint64_t>(c.number));
+        unsetenv(name);
+    }
+    for (const char* text : {"1", "0", "no", ""}) {
+        platform::env_switch_set(EnvSwitch::Turbo, text);
+        EXPECT_EQ(platform::env_switch_on(EnvSwitch::Turbo), std::string(text) == "1") << text;
+    }
+    unsetenv("PORT_TURBO");
+
+    const char* expected = nullptr;
+    EXPECT_FALSE(platform::env_value_fits(platform::env_switch_info(EnvSwitch::DisplayHz), "-60", &expected));
+    EXPECT_STREQ(expected, "a number from 1 to 1000");
+    EXPECT_FALSE(platform::env_value_fits(platform::env_switch_info(EnvSwitch::GpuLoseAt), "2147483648", &expected));
+    EXPECT_STREQ(expected, "a whole number from 0 to 2147483647");
+    EXPECT_FALSE(platform::env_value_fits(platform::env_switch_info(EnvSwitch::GpuLoseAt), "150x", &expected));
+    EXPECT_STREQ(expected, "a whole number");
 }
 
 }  // namespace

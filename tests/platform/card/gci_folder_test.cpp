@@ -152,7 +152,7 @@ TEST_F(GciCard, CreateWriteReadAndSeek) {
     ASSERT_EQ(card.create("save", 2 * 8192, h), 0);
     EXPECT_EQ(h.file_no, 0);
     const fs::path file = folder / "Z9-GQWE-save.gci";
-    ASSERT_EQ(fs::file_size(file), 64u + 2 * 8192);
+    ASSERT_EQ(fs::file_size(folder / (file.filename().string() + kGciUnwrittenSuffix)), 64u + 2 * 8192);
 
     const char text[] = "hello across the block edge";
     h.offset = 8192 - 5;
@@ -187,6 +187,51 @@ TEST_F(GciCard, CreateWriteReadAndSeek) {
     ASSERT_EQ(card.close(again), 0);
     EXPECT_EQ(card.read(again, &one, 1), CARD_RESULT_NO_CARD);
     EXPECT_EQ(card.close(again), CARD_RESULT_NO_FILE);
+}
+
+// A stop (a crash, a kill, a power cut) between a save's create and its first data
+// write leaves no file that the next start takes for a save, which it would call
+// damaged: the created file keeps its unwritten name, which no card reads, until its
+// data lands, whether it was closed meanwhile or not; a file never written that is
+// deleted leaves nothing.
+TEST_F(GciCard, ACreatedFileIsNoSaveUntilItsFirstDataWriteLands) {
+    const fs::path own = folder / "Z9-GQWE-save.gci";
+    const fs::path unwritten = folder / (own.filename().string() + kGciUnwrittenSuffix);
+    ASSERT_TRUE(load());
+    CardFileHandle h;
+    ASSERT_EQ(card.create("save", 2 * 8192, h), 0);
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_TRUE(fs::exists(unwritten));
+    // The run stops here: the next start's card finds no save.
+    {
+        CardGciFolder next;
+        next.init("GQWE", "Z9");
+        ASSERT_TRUE(next.open(folder));
+        CardFileHandle none;
+        EXPECT_EQ(next.open_name("save", none), CARD_RESULT_NO_FILE);
+        EXPECT_TRUE(next.entries().empty());
+    }
+    // Closed and opened again, the file is still not a save until its data is written.
+    ASSERT_EQ(card.close(h), 0);
+    ASSERT_EQ(card.open_name("save", h), 0);
+    char zero = 1;
+    ASSERT_EQ(card.read(h, &zero, 1), 0);
+    EXPECT_EQ(zero, 0);
+    EXPECT_FALSE(fs::exists(own));
+    const char text[] = "the first save";
+    ASSERT_EQ(card.write(h, text, sizeof text), 0);
+    EXPECT_TRUE(fs::exists(own));
+    EXPECT_FALSE(fs::exists(unwritten));
+    const std::vector<uint8_t> bytes = card_test::read_bytes(own);
+    ASSERT_EQ(bytes.size(), 64u + 2 * 8192);
+    EXPECT_EQ(std::memcmp(bytes.data() + 64, text, sizeof text), 0);
+    ASSERT_TRUE(load());
+    EXPECT_EQ(card.open_name("save", h), 0) << "a written save is found at the next start";
+
+    ASSERT_EQ(card.create("other", 8192, h), 0);
+    ASSERT_EQ(card.delete_name("other"), 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+        << "a file never written leaves nothing when deleted";
 }
 
 // A save the user made read-only is still a save: it can be opened and read.
@@ -271,8 +316,8 @@ public:
 
 // A disk that is full (or refuses the write) keeps the old save byte for byte,
 // leaves no new save nor a temporary file, and tells the write's own error; the
-// game hears the same answer as for any failed write, or "no permission" for a
-// read-only file system, whatever a probe of the folder would say.
+// game hears "no space" for a full disk, "no permission" for a read-only file system
+// (whatever a probe of the folder would say) and an I/O error only for a failing disk.
 TEST_F(GciCard, AFailedWriteKeepsTheOldSaveLeavesNoNewOneAndTellsItsOwnError) {
     enum class Save { Over, MadeThenWritten, MadeOnAFullDisk };
     const struct {
@@ -281,12 +326,13 @@ TEST_F(GciCard, AFailedWriteKeepsTheOldSaveLeavesNoNewOneAndTellsItsOwnError) {
         int error;
         int32_t result;
     } cases[] = {
-        {"saving over a save on a full disk", Save::Over, ENOSPC, CARD_RESULT_IO_ERROR},
+        {"saving over a save on a full disk", Save::Over, ENOSPC, CARD_RESULT_NO_SPACE},
         {"a first save whose file was made before the disk filled", Save::MadeThenWritten, ENOSPC,
-         CARD_RESULT_IO_ERROR},
-        {"a first save on a disk already full", Save::MadeOnAFullDisk, ENOSPC, CARD_RESULT_IO_ERROR},
+         CARD_RESULT_NO_SPACE},
+        {"a first save on a disk already full", Save::MadeOnAFullDisk, ENOSPC, CARD_RESULT_NO_SPACE},
         {"saving over a save on a read-only file system", Save::Over, EROFS, CARD_RESULT_NO_PERMISSION},
-        {"a first save over the quota", Save::MadeThenWritten, EDQUOT, CARD_RESULT_IO_ERROR},
+        {"a first save over the quota", Save::MadeThenWritten, EDQUOT, CARD_RESULT_NO_SPACE},
+        {"saving over a save on a disk that fails", Save::Over, EIO, CARD_RESULT_IO_ERROR},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -384,6 +430,7 @@ TEST_F(GciCard, ASecondDeleteOfOneNameKeepsTheFirstDeletedSave) {
     for (int n = 4; n <= 999; ++n) card_test::write_bytes(bin / ("Z9-GQWE-a (" + std::to_string(n) + ").gci"), {});
     CardFileHandle h;
     ASSERT_EQ(card.create("a", 8192, h), 0);
+    ASSERT_EQ(card.write(h, "fourth", 7), 0);
     ASSERT_EQ(card.close(h), 0);
     const LogCatcher log;
     const HeardFailures failures;

@@ -116,12 +116,15 @@ TEST_F(StartConfig, PipelineSeedCanBeTurnedOff) {
 
 namespace {
 
-// The wait budget is the variable's value, without a ceiling of its own; 0 or less is 0.
+// The wait budget is the variable's value, a whole number of milliseconds up to a
+// minute; any other value leaves the default in force without a line here (the start
+// says it was left out).
 TEST_F(StartConfig, PipelineWaitBudgetComesFromTheVariable) {
     const struct {
         const char* text;
         const char* printed;
-    } cases[] = {{nullptr, ""}, {"", "500"}, {"-5", "0"}, {"250", "250"}, {"7200000", "7200000"}};
+    } cases[] = {{nullptr, ""}, {"", ""},          {"-5", ""},        {"1e3", ""},
+                 {"0", "0"},    {"250", "250"}, {"60000", "60000"}, {"7200000", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(unset)");
         if (c.text) setenv("PORT_PIPELINE_WAIT_MS", c.text, 1);

@@ -495,6 +495,38 @@ TEST_F(Program, ACrashReportIsNamedWholeWithTheHomeInEitherSpelling) {
     EXPECT_NE(report.find("~/data/crash/crash-"), std::string::npos) << report;
 }
 
+// With the crash folder not writable no report is saved, and a player started from a
+// desktop has no console to read one on: the box holds what the report would have
+// said first of the fault, and sends the player to no console.
+TEST_F(Program, ACrashWithNoWritableCrashFolderShowsTheFaultInTheBox) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    const std::string box = dir_.file("box.txt");
+    write_text_file(dir_.file("plain-file"), "not a folder\n");
+    ProgramOptions options;
+    test_support::on_null_device(options);
+    options.env_set["PORT_CRASH_TEST"] = "av@30";
+    options.env_set["PORT_CRASH_DIR"] = dir_.file("plain-file") + "/crash";
+    options.env_set["PORT_MESSAGE_BOX_FILE"] = box;
+    options.env_set["PORT_NO_MESSAGE_BOX"] = "0";
+    const ProgramResult r = run({"--disc", iso, "--frames", "600"}, options);
+    ASSERT_EQ(r.exit_code, 3) << r.err;
+    EXPECT_EQ(r.err.find("Report saved as: "), std::string::npos) << r.err;
+    std::string shown;
+    for (int waited = 0; waited < 600 && shown.empty(); ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (std::filesystem::exists(box)) shown = test_support::read_text_file(box);
+    }
+    for (char& c : shown)
+        if (c == '\n') c = ' ';
+    ASSERT_FALSE(shown.empty()) << "no box was shown";
+    EXPECT_NE(shown.find("No crash folder could be written, so no report was saved; it would have begun: "),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("(access violation). To have the fault mended, send these words"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("standard error"), std::string::npos) << shown;
+}
+
 // Requests the program cannot act on are refused once the disc is read, before the
 // game runs, and a versus series beside the lobby never starts.
 TEST_F(Program, StartAndVersusRequestsAreRefusedAfterTheDiscIsRead) {
@@ -660,37 +692,73 @@ TEST_F(Program, EndingWhileTheGameCheckHashesWaitsForItsThread) {
     EXPECT_EQ(r.err.find("Leaked thread"), std::string::npos) << r.err;
 }
 
-// A switch whose value is not of its form, and a PORT_ name nothing has, are each
-// said in a line and left out; the start goes on.
+// A switch whose value is not of its form or outside its range, and a PORT_ name
+// nothing has, are each said in a line naming the variable and left out, and the run
+// goes on past where each would act (at 60 frames a second, so that the display's rate
+// is read): the device is made on the back end graphics.backend names, not on 99, which
+// no build has; every pipeline compiles without a delay that never ends; the device is
+// not lost at frame 150; the display keeps its own rate, not 16 Hz; the frame's
+// pipeline wait keeps its default; the sound plays paced on its device; and the run
+// ends at its frame limit.
 TEST_F(Program, RefusedEnvironmentSwitchIsReportedAndStartUpGoesOn) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
     ProgramOptions options;
-    const std::pair<const char*, const char*> wrong[] = {
-        {"PORT_EFFECTS", "fancy"},  {"PORT_MOUSE", "yes"},         {"PORT_MODS", "abc"},
-        {"PORT_AUDIO", "x"},        {"PORT_DEBUG_MENU", "x"},      {"PORT_WINDOW_MINIMIZED", "foo"},
-        {"PORT_DISPLAY_HZ", "abc"}, {"PORT_GPU_LOSE_AT", "150x"},
-        {"PORT_SEED", "xyz"},        {"PORT_FLIGHT_SAVE_AT", "s2+x"}, {"PORT_MOUSE_ENABLE", "1"},
+    options.env_set["PORT_DISC_DIALOG"] = "cancel";
+    options.env_set["PORT_ALLOW_CPU_ADAPTER"] = "1";
+    options.env_set["PORT_GRAPHICS_FPS"] = "60";
+    options.timeout_seconds = 240;
+    options.small_window = false;
+    const struct {
+        const char* name;
+        const char* value;
+        const char* said;   // after "[port] <name>=<value>: "
+        const char* acted;  // in standard output only if the value were read anyway
+    } wrong[] = {
+        {"PORT_EFFECTS", " stub", "effects.mode: ' stub' is not one of: c, stub", nullptr},
+        {"PORT_MOUSE", "yes", "not 0 or 1", nullptr},
+        {"PORT_MODS", "abc", "not 0 or 1", nullptr},
+        {"PORT_AUDIO", "x", "not 0 or 1", nullptr},
+        {"PORT_DEBUG_MENU", "x", "not 0 or 1", nullptr},
+        {"PORT_WINDOW_MINIMIZED", "foo", "not 0, 1 or offscreen", nullptr},
+        {"PORT_DISPLAY_HZ", "0x10", "not a number", "display 16.00 Hz"},
+        {"PORT_GPU_LOSE_AT", "150x", "not a whole number", "losing the graphics device"},
+        {"PORT_GPU_BACKEND_RAW", "99", "not a whole number from 0 to 8", "API: Null"},
+        {"PORT_PIPELINE_DELAY_MS", "2147483648", "not a whole number from 0 to 60000", nullptr},
+        {"PORT_PIPELINE_WAIT_MS", "1e3", "not a whole number", "(PORT_PIPELINE_WAIT_MS)"},
+        {"PORT_TURBO", "no", "not 0 or 1", "unpaced"},
+        {"PORT_SEED", "xyz", "not a whole number, or 0x and hexadecimal digits", nullptr},
+        {"PORT_FLIGHT_SAVE_AT", "s2+x", "not a game frame N, or sS or sS+N (N frames after scene S begins)",
+         nullptr},
     };
-    for (const auto& [name, value] : wrong) options.env_set[name] = value;
+    for (const auto& w : wrong) options.env_set[w.name] = w.value;
+    options.env_set["PORT_MOUSE_ENABLE"] = "1";
     // Of the right forms: nothing is said of them.
     options.env_set["PORT_SEED_FRAME"] = "5";
     options.env_set["PORT_DISPLAY_WIDTH"] = "1280";
     options.env_set["PORT_TRACE_MODS"] = "1";
-    ProgramResult r = run({}, options);
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.err,
-              "effects.mode: 'fancy' is not one of: c, stub\n"
-              "[port] PORT_AUDIO=x: not 0 or 1, so the switch is left out\n"
-              "[port] PORT_DEBUG_MENU=x: not 0 or 1, so the switch is left out\n"
-              "[port] PORT_DISPLAY_HZ=abc: not a number, so the switch is left out\n"
-              "[port] PORT_FLIGHT_SAVE_AT=s2+x: not a game frame N, or sS or sS+N (N frames after scene S begins), so "
-              "the switch is left out\n"
-              "[port] PORT_GPU_LOSE_AT=150x: not a whole number, so the switch is left out\n"
-              "[port] PORT_MODS=abc: not 0 or 1, so the switch is left out\n"
-              "[port] PORT_MOUSE=yes: not 0 or 1, so the switch is left out\n"
-              "[port] PORT_SEED=xyz: not a whole number, or 0x and hexadecimal digits, so the switch is left out\n"
-              "[port] PORT_WINDOW_MINIMIZED=foo: not 0, 1 or offscreen, so the switch is left out\n"
-              "[port] PORT_MOUSE_ENABLE: no switch, trace channel or setting of this program has that name, so it is "
-              "left out\n");
+    const ProgramResult r = test_support::run_talvor({"--disc", iso, "--frames", "200"}, data(), options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("[port] frame limit reached (200 frames)"), std::string::npos)
+        << "no pipeline compile waits for weeks\n" << r.out;
+    for (const auto& w : wrong) {
+        SCOPED_TRACE(w.name);
+        const std::string line =
+            std::string("[port] ") + w.name + "=" + w.value + ": " + w.said + ", so the switch is left out\n";
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << r.err;
+        if (w.acted != nullptr) EXPECT_EQ(r.out.find(w.acted), std::string::npos) << r.out;
+    }
+    EXPECT_NE(r.err.find("[port] PORT_MOUSE_ENABLE: no switch, trace channel or setting of this program has that "
+                         "name, so it is left out\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), static_cast<std::ptrdiff_t>(std::size(wrong) + 1))
+        << "one line each, and nothing else\n" << r.err;
+    // Where each would have acted, the run shows that it went as without the switch.
+    EXPECT_NE(r.out.find("[gpu] backend "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[audio] source 'ax': 32000 Hz stereo to the device"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[port]   pacing at the end: display "), std::string::npos)
+        << "frame generation ran, and read the display's rate\n" << r.out;
 }
 
 TEST_F(Program, WindowPositionTextIsCheckedButNotFatal) {

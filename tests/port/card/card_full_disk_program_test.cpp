@@ -98,7 +98,7 @@ TEST_F(CardFullDiskProgram, AFirstSaveOnAFullDiskSaysSoAndLeavesNoFile) {
 }
 
 // Saving over a save on the same full disk: the old save stays byte for byte, alone in
-// slot A, and the notice says so where the game says the card is damaged.
+// slot A, and the notice says why beside the game's own "could not be saved".
 TEST_F(CardFullDiskProgram, SavingOverASaveOnAFullDiskSaysSoAndKeepsTheOldSave) {
     const std::string cards = dir_.file("cards");
     fs::create_directories(cards);

@@ -1,6 +1,6 @@
-// A save that cannot be written, as the player meets it: the game hears only that
-// the write failed (and says the card is damaged), so the port says why, on the
-// console and over the game, and says whether the old save is still there.
+// A save that cannot be written, as the player meets it: the game hears only a result
+// code (and says the card is full, or that the game could not be saved), so the port
+// says why, on the console and over the game, and says whether the old save is still there.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -37,6 +37,7 @@ fs::path start_card(const std::string& user, bool had_save) {
 // The card taken down and its notice off again, for the tests after.
 void stop_card() {
     platform::card::set_write_failure_hook(nullptr);
+    platform::card::set_write_done_hook(nullptr);
     platform::card::card_api_reset_for_tests();
     platform::mutable_config().userPath = nullptr;
 }
@@ -54,10 +55,12 @@ TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
         {"a full disk under a save", true, ENOSPC,
          ": the disk holding it is full (No space left on device); the saved game is as it was. Free some space and "
          "save again\n",
-         "The disk holding the memory card is full: free some space; the saved game is as it was.", false},
+         "The disk holding the memory card is full: free some space; the saved game is as it was.", false,
+         platform::card::CARD_RESULT_NO_SPACE},
         {"a full disk and no save yet", false, ENOSPC,
          ": the disk holding it is full (No space left on device); no save was made. Free some space and save again\n",
-         "The disk holding the memory card is full: free some space; no save was made.", false},
+         "The disk holding the memory card is full: free some space; no save was made.", false,
+         platform::card::CARD_RESULT_NO_SPACE},
         {"a disk that fails", true, EIO, " (Input/output error); the saved game is as it was\n",
          " could not be written (Input/output error); the saved game is as it was.", true},
         {"a read-only file system and no save yet", false, EROFS,
@@ -81,7 +84,7 @@ TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
             const test_support::FailingDisk disk(c.error);
             written = CARDWrite(&info, data, sizeof data, 0);
         });
-        EXPECT_EQ(written, c.result) << "the game hears a failed write, as before";
+        EXPECT_EQ(written, c.result);
         const std::string line = "[card] a save to " + save.parent_path().string() + " failed" + c.console;
         EXPECT_NE(err.find(line), std::string::npos) << err;
         ASSERT_EQ(menu_toast_count(), 1);
@@ -90,6 +93,46 @@ TEST(CardWriteNotice, AFailedSaveIsToldWithItsReasonAndWhetherTheOldSaveStays) {
         EXPECT_EQ(shown.paths.size(), c.names_folder ? 1u : 0u);
         if (c.had_save) EXPECT_EQ(card_test::read_bytes(save), before);
         else EXPECT_FALSE(fs::exists(save)) << "a save that could not be made leaves no file";
+
+        menu_toasts_clear();
+        stop_card();
+    }
+}
+
+// The disk filled between two saves and was then freed: the save, the delete or the
+// rename of that card that then lands takes down what was said of the failed save,
+// and leaves the other notices and those of another card's folder alone.
+TEST(CardWriteNotice, AChangeThatLandsTakesDownTheNoticeOfTheFailedSave) {
+    const struct {
+        const char* what;
+        int32_t (*lands)(platform::card::CardFileInfo& info);
+    } cases[] = {
+        {"a save", [](platform::card::CardFileInfo& info) { return CARDWrite(&info, "saved", 6, 0); }},
+        {"a delete", [](platform::card::CardFileInfo&) { return CARDDelete(0, "Talvor_QZ"); }},
+        {"a rename", [](platform::card::CardFileInfo&) { return CARDRename(0, "Talvor_QZ", "Kept"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::TempDir tmp;
+        start_card(tmp.path(), true);
+        menu_notice("A notice of something else.", 20.0);
+        platform::card::CardFileInfo info{};
+        ASSERT_EQ(CARDOpen(0, "Talvor_QZ", &info), 0);
+        const char data[] = "the new save";
+        test_support::capture_stderr([&] {
+            const test_support::FailingDisk disk(ENOSPC);
+            EXPECT_NE(CARDWrite(&info, data, sizeof data, 0), 0);
+        });
+        ASSERT_EQ(menu_toast_count(), 2);
+        EXPECT_EQ(menu_toast_at(1)->text,
+                  "The disk holding the memory card is full: free some space; the saved game is as it was.");
+
+        card_tell_write_done("/another/card/folder");
+        ASSERT_EQ(menu_toast_count(), 2) << "another card's change says nothing of this one";
+
+        EXPECT_EQ(c.lands(info), 0);
+        EXPECT_EQ(menu_toast_count(), 1);
+        EXPECT_EQ(menu_toast_at(0)->text, "A notice of something else.");
 
         menu_toasts_clear();
         stop_card();
@@ -136,7 +179,7 @@ TEST(CardWriteNotice, AStatusThatFailsAfterTheDataSaysTheGameWasSaved) {
             const test_support::FailingDisk disk(ENOSPC);
             result = CARDSetStatus(0, info.file_no, &status);
         });
-        EXPECT_EQ(result, CARD_RESULT_IO_ERROR);
+        EXPECT_EQ(result, platform::card::CARD_RESULT_NO_SPACE);
         EXPECT_EQ(err.find("was written") != std::string::npos, c.data_written) << err;
         ASSERT_EQ(menu_toast_count(), 1);
         EXPECT_EQ(menu_toast_at(0)->text, c.notice);

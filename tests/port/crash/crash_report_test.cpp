@@ -279,9 +279,9 @@ TEST(CrashReport, FolderBelowARegularFileLeavesTheReportOnStandardErrorOnly) {
     EXPECT_EQ(run.result.signal, 0);
     EXPECT_EQ(run.result.err.rfind("Talvor! The Marrowgate Kingdom, PC port: crash report\n", 0), 0u);
     expect_contains(run.result.err, {"Stack with symbols", "] a note of the port\n",
-                                     "\nNo crash folder could be written, so the report is only on the console "
-                                     "(standard error): to have the fault mended, send its text with a few words on "
-                                     "what you were doing.\n"});
+                                     "\nNo crash folder could be written, so no report was saved; it would have "
+                                     "begun: unhandled exception (access violation). To have the fault mended, send "
+                                     "these words with a few words on what you were doing.\n"});
     const std::string ending = "\n(no crash folder could be written; this report went to stderr only)\n";
     ASSERT_GE(run.result.err.size(), ending.size());
     EXPECT_EQ(run.result.err.substr(run.result.err.size() - ending.size()), ending);

@@ -194,6 +194,7 @@ TEST_F(DiscProgram, VerifyAndDumpRefuseACutOrOddImageWithTheStartsSentence) {
         const std::vector<std::string> verify_lines = test_support::lines_of(verify.err);
         ASSERT_FALSE(verify_lines.empty());
         EXPECT_TRUE(contains(verify_lines.back(), refusal)) << verify.err;
+        EXPECT_EQ(test_support::count_of(verify.out + verify.err, refusal), 1u) << "said once\n" << verify.err;
         if (contains(verify.out, "[disc] SHA-256 ")) {
             EXPECT_EQ(verify_lines.back().rfind("[disc] verify: REFUSED: The disc image was read to the end (SHA-1 ", 0),
                       0u)
@@ -301,7 +302,8 @@ TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {
     // The verify runs the same check of the game data, whatever the digest says.
     ProgramResult verify = run({"--verify-disc", "--disc", dir_.file("bad.iso")});
     EXPECT_EQ(verify.exit_code, 1) << verify.out;
-    EXPECT_TRUE(contains(verify.err, "[disc] verify: ERROR: " + verdict)) << verify.err;
+    EXPECT_TRUE(contains(verify.err, "but the game refuses it: " + verdict)) << verify.err;
+    EXPECT_EQ(test_support::count_of(verify.err, verdict), 1u) << "said once\n" << verify.err;
     EXPECT_TRUE(contains(verify.out, "[disc] SHA-256 ")) << "the image is read to its end all the same: " << verify.out;
 
     ProgramResult dump = run({"--dump-data", dir_.file("dump"), "--disc", dir_.file("bad.iso")});

@@ -2,6 +2,7 @@
 // recordings that the self-check writes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "port/src/app/command_line.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/paths.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/run_program.h"
 #include "tests/support/text_pattern.h"
 
@@ -131,7 +133,7 @@ TEST(FlightExport, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
     const FlightExportResult r = flight_export(job);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.written, 0);
-    EXPECT_EQ(r.message, "Could not create " + job.folder);
+    EXPECT_EQ(r.message, "Could not create " + job.folder + " (Not a directory)");
 }
 
 TEST(FlightExport, AOneFrameRecordingCoversNoTime) {
@@ -165,16 +167,54 @@ struct OneFrameJob {
     }
 };
 
-TEST(FlightExport, TextFilesThatCannotBeWrittenDoNotFailTheRecording) {
+// A recording is saved only whole: a file that cannot be written (a folder in its
+// place, or a full disk) is named with the reason beside what was written, the save
+// does not call itself saved, and the summary lists only the files that are there.
+TEST(FlightExport, AFileThatCannotBeWrittenIsNamedWithItsReasonAndTheRecordingIsNotSaved) {
+    const struct {
+        const char* blocked;  // a folder in its place; null: the disk is full
+        const char* missing;
+    } cases[] = {
+        {"pairs.bin",
+         "pairs.bin was not written (Is a directory); 1 frame, presents.csv, ticks.csv and summary.txt were written"},
+        {"presents.csv",
+         "presents.csv was not written (Is a directory); 1 frame, ticks.csv, pairs.bin and summary.txt were written"},
+        {"summary.txt",
+         "summary.txt was not written (Is a directory); 1 frame, presents.csv, ticks.csv and pairs.bin were written"},
+        {nullptr, "presents.csv, ticks.csv, pairs.bin, summary.txt and 1 of 1 frames were not written (No space left "
+                  "on device)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blocked != nullptr ? c.blocked : "a full disk");
+        test_support::TempDir dir;
+        OneFrameJob one(dir.file("texts"));
+        if (c.blocked != nullptr) {
+            ASSERT_TRUE(std::filesystem::create_directories(one.job.folder + "/" + c.blocked));
+        }
+        FlightExportResult r;
+        {
+            const test_support::FailingDisk full(c.blocked != nullptr ? 0 : ENOSPC);
+            r = flight_export(one.job);
+        }
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, "Could not write the whole recording to " + one.job.folder + ": " + c.missing);
+        EXPECT_EQ(r.message.substr(r.message_path.begin, r.message_path.end - r.message_path.begin), one.job.folder);
+        if (c.blocked == nullptr || std::string(c.blocked) == "summary.txt") continue;
+        const std::string summary = read_all(one.job.folder + "/summary.txt");
+        EXPECT_EQ(summary.find(std::string(c.blocked) + "  "), std::string::npos) << summary;
+        EXPECT_NE(summary.find(std::string("\nnot written: ") + c.blocked + " (Is a directory)\n"), std::string::npos)
+            << summary;
+    }
+    // Every file written: saved, and the summary lists them all.
     test_support::TempDir dir;
-    OneFrameJob one(dir.file("texts"));
-    // A folder in the place of each text file makes its write fail.
-    for (const char* name : {"presents.csv", "ticks.csv", "pairs.bin", "summary.txt"})
-        ASSERT_TRUE(std::filesystem::create_directories(one.job.folder + "/" + name));
+    OneFrameJob one(dir.file("whole"));
     const FlightExportResult r = flight_export(one.job);
     EXPECT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(r.written, 1);
     EXPECT_EQ(r.message.rfind("Saved 1 frames to " + one.job.folder + " in ", 0), 0u) << r.message;
+    EXPECT_NE(read_all(one.job.folder + "/summary.txt")
+                  .find("\nfiles\n  presents.csv  one row per frame; ticks.csv  one row per game tick; pairs.bin  the "
+                        "matrix pairing (see docs/flight-recorder.md)\n"),
+              std::string::npos);
 }
 
 TEST(FlightExport, TheSummaryAndTheDeveloperPageNameOnlyFilesThatExist) {

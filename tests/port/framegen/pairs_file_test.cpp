@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "port/src/flight/pairs_file.h"
 #include "port/src/framegen/offline.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -300,6 +302,61 @@ TEST(Offline, ACutRecordingIsRePairedAsFarAsItGoesAndSaidToBeCut) {
     const PairsFile again = read(std::vector<uint8_t>(written.begin(), written.end()), &result);
     EXPECT_EQ(result, PairsReadResult::Ok);
     EXPECT_EQ(again.ticks.size(), 2u);
+}
+
+// Bytes past the ticks the header names (another tool's bytes appended, or a header
+// that names too few ticks) are no whole comparison either: the named ticks are
+// re-paired, the run says how many bytes were left and ends with 2. An output that
+// cannot be written is said with the system's reason.
+TEST(Offline, BytesPastTheNamedTicksAreSaidAndTheRunIsNoWholeComparison) {
+    const std::vector<PairsTick> three = {tick_of(1, 0, true), tick_of(2, 0.5f, true), tick_of(3, 1, true)};
+    std::vector<uint8_t> appended = pairs_file_build(three, 3);
+    appended.insert(appended.end(), 5000, 0xAB);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        uint32_t named;
+        size_t past;
+    } cases[] = {
+        {"5,000 bytes appended", appended, 3, 5000},
+        {"a header naming 2 of 3 ticks", pairs_file_build(three, 2), 2, 56 + 2 * 146},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::TempDir dir;
+        const std::string in = dir.file("pairs.bin"), out = dir.file("out.bin");
+        test_support::write_text_file(in, std::string(c.bytes.begin(), c.bytes.end()));
+        std::string in_arg = in, out_arg = out;
+        char tool[] = "--framegen-offline";
+        char* argv[] = {tool, in_arg.data(), out_arg.data()};
+        int code = -1;
+        std::string err;
+        const std::string printed = test_support::capture_stdout(
+            [&] { err = test_support::capture_stderr([&] { code = framegen_offline_main(3, argv); }); });
+        EXPECT_EQ(code, 2);
+        EXPECT_EQ(err, in + ": holds " + std::to_string(c.past) + " bytes past the " + std::to_string(c.named) +
+                           " ticks its header names; only those ticks were re-paired\n");
+        EXPECT_NE(printed.find(": " + std::to_string(c.named) + " ticks, "), std::string::npos) << printed;
+    }
+
+    test_support::TempDir dir;
+    const std::string in = dir.file("pairs.bin"), out = dir.file("out.bin");
+    const std::vector<uint8_t> whole = pairs_file_build(three, 3);
+    test_support::write_text_file(in, std::string(whole.begin(), whole.end()));
+    std::string in_arg = in, out_arg = out;
+    char tool[] = "--framegen-offline";
+    char* argv[] = {tool, in_arg.data(), out_arg.data()};
+    int code = -1;
+    std::string err;
+    test_support::capture_stdout([&] {
+        err = test_support::capture_stderr([&] {
+            const test_support::FailingDisk full(ENOSPC);
+            code = framegen_offline_main(3, argv);
+        });
+    });
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(err, "cannot write " + out + ": No space left on device\n");
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 }  // namespace

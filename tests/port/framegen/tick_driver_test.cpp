@@ -92,6 +92,8 @@ TEST_F(FramegenTicks, ThePeriodFollowsTheRateTheRefreshAndVSync) {
         {kFpsDisplayIndex, nullptr, 0, 1000.0 / 60, 1000.0 / 60, "display with the refresh unknown: 60"},
         {kFpsDisplayIndex, "75", 0, 1000.0 / 75, 0, "display turns VSync on and is paced by it"},
         {kFpsUnlimitedIndex, "144", 0, 0, 0, "unlimited has no period"},
+        // 0x10 is no rate: the display's own, unknown here, stands, not 16 Hz.
+        {kFps144, "0x10", 0, 1000.0 / 144, 1000.0 / 144, "a rate not written as a number is left out"},
     };
     int32_t tick = 200;
     for (const Case& c : cases) {

@@ -260,6 +260,34 @@ TEST_F(ReplaysPage, ARightToLeftNameIsDrawnAlikeInTheTitleTheWinnersLineAndThePl
     EXPECT_NE(playback.find(drawn + " vs Bob, 2026-01-01 10:00"), std::string::npos) << playback;
 }
 
+// A playback says where its series stands as the cover beside it does: the round under
+// way, the round to come once one has ended (its card shows "Round 2 is next"), or the end.
+TEST_F(ReplaysPage, APlaybackSaysWhereItsSeriesStandsAsTheCoverDoes) {
+    const struct {
+        bool next, over;
+        const char* words;
+        const char* page;
+    } cases[] = {
+        {false, false, "round 2", "Round 2. Tick 40 of 900; "},
+        {true, false, "round 2 is next", "Round 2 is next. Tick 40 of 900; "},
+        {false, true, "the series is over", "The series is over. Tick 40 of 900; "},
+    };
+    for (const auto& c : cases) {
+        ReplayStatus s;
+        s.kind = kReplayPlayPlaying;
+        s.player1 = "Anna";
+        s.player2 = "Bert";
+        s.round = 2;
+        s.round_is_next = c.next;
+        s.series_over = c.over;
+        s.tick = 40;
+        s.total_ticks = 900;
+        EXPECT_EQ(menu::replay_round_words(s), c.words);
+        const std::string page = page_text([&] { menu::replay_overlay_of(s); });
+        EXPECT_NE(page.find(c.page), std::string::npos) << page;
+    }
+}
+
 // A name in Chinese is drawn from the system's font when one is installed (only its
 // characters are added to the menu's faces); without one the menu goes on with its
 // faces alone, and the name shows as they draw it.

@@ -39,6 +39,29 @@ TEST(VersusOverlay, EachLineOfAWrappedNoteIsCentredOverTheGame) {
         EXPECT_NEAR((span.first + span.second) / 2, 200.0f, glyph) << "line at " << row * 10;
 }
 
+// The note of a wait: who is waited for, then that the other is not responding; a game
+// away (its window minimised or hidden) is said as such from the first.
+TEST(VersusOverlay, TheWaitNoteSaysWhetherTheOtherGameIsAway) {
+    const struct {
+        bool not_responding, away;
+        const char* note;
+    } cases[] = {
+        {false, false, "Waiting for Anna\xE2\x80\xA6"},
+        {true, false, "Anna is not responding (31 s)"},
+        {false, true, "Anna's game is not in front (31 s)"},
+        {true, true, "Anna's game is not in front (31 s)"},
+    };
+    for (const auto& c : cases) {
+        VsoView view;
+        view.other_name = "Anna";
+        view.waiting_text = "Waiting for Anna\xE2\x80\xA6";
+        view.wait_seconds = 31.4;
+        view.not_responding = c.not_responding;
+        view.other_away = c.away;
+        EXPECT_EQ(vso_wait_note_text(view), c.note);
+    }
+}
+
 TEST(VersusOverlay, TheStallBoxShowsTheKeyHintWithItsCap) {
     const test_support::MenuContext context(ImVec2(1280, 720));
     VsoView view;

@@ -236,6 +236,31 @@ TEST(VersusPage, PanelsDrawHowRoundsEndedAndTheGuestsViewOfTheRules) {
     }
 }
 
+// The other game away (its window minimised or hidden) is said on every page that shows the
+// connection, until it is in front again or has gone.
+TEST(VersusPage, TheOtherGameAwayIsSaidUnderTheConnection) {
+    const PageContext context;
+    const std::string away = "Bob's game is not in front: it is paused, and goes on once its window is back.";
+    const struct {
+        VsoState state;
+        bool away, gone, said;
+    } cases[] = {
+        {VsoState::Battle, true, false, true}, {VsoState::Pick, true, false, true},
+        {VsoState::Rules, true, false, true},  {VsoState::Battle, false, false, false},
+        {VsoState::Battle, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(vso_state_name(c.state)) + (c.away ? ", away" : "") + (c.gone ? ", gone" : ""));
+        series_of_three();
+        vso_session().other_away = c.away;
+        vso_session().other_gone = c.gone;
+        const std::string text = page_drawn(c.state);
+        const size_t playing = text.find("Playing against Bob.");
+        ASSERT_NE(playing, std::string::npos) << text;
+        EXPECT_EQ(text.find(away, playing) != std::string::npos, c.said) << text;
+    }
+}
+
 // The series result after a forfeit: the winner reads it in the headline alone,
 // the loser also reads the end text; Leave stands beside Rematch.
 TEST(VersusPage, TheSeriesResultTellsAForfeitOnceAndKeepsLeaveBesideRematch) {
@@ -268,7 +293,7 @@ TEST(VersusPage, TheSeriesResultTellsAForfeitOnceAndKeepsLeaveBesideRematch) {
 }
 
 // The closed page of a refused message says the sentence both sides read and, on the side
-// that refused it, what was wrong with the message under it.
+// that refused it, what was wrong with the message under it, as a whole sentence of its own.
 TEST(VersusPage, TheRefusingSidesClosedPageSaysWhatWasWrongWithTheMessage) {
     const PageContext context;
     const struct {
@@ -276,9 +301,13 @@ TEST(VersusPage, TheRefusingSidesClosedPageSaysWhatWasWrongWithTheMessage) {
         const char* detail;
         const char* line;  // drawn under the sentence; empty: nothing more
     } cases[] = {
-        {"could not accept", "the two sides disagree on the input delay", "The two sides disagree on the input delay."},
-        {"could not read", "a message was replayed or reordered", "A message was replayed or reordered."},
-        {"could not read", "an unknown message", "An unknown message."},
+        {"could not accept", "the two sides disagree on the input delay",
+         "What this game refused: the two sides disagree on the input delay."},
+        {"could not read", "a message was replayed or reordered",
+         "What this game refused: a message was replayed or reordered."},
+        // A phrase, not a clause: said after the lead-in, it too is a whole sentence.
+        {"could not read", "an unknown message", "What this game refused: an unknown message."},
+        {"could not read", "a sealed message out of place", "What this game refused: a sealed message out of place."},
         {"could not read", "", ""},  // the side told of the refusal
     };
     for (const auto& c : cases) {

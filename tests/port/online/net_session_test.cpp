@@ -162,6 +162,21 @@ TEST(NetSession, WrongCodesNeverKeepTheNextGuestOutNorEndHosting) {
     EXPECT_EQ(host.status().end_text, ended);
 }
 
+// The host stops hosting (Cancel) while a guest's join code is being checked, before any
+// channel for a leave is up: the guest is told that the host stopped, not that its
+// connection was lost.
+TEST(NetSession, AHostThatStopsWhileAGuestJoinsTellsTheGuest) {
+    NetSession host, guest;
+    const int port = host_somewhere(host, options("Anna", "ABCDEFGH"));
+    std::string error;
+    ASSERT_EQ(guest.join(address(port), options("Bert", "ABCDEFGH"), error), 0) << error;
+    ASSERT_TRUE(pump_until({&guest, &host}, [&] { return host.state() == NetState::CheckingCode; }));
+    host.cancel();
+    ASSERT_TRUE(pump_until({&guest}, [&] { return guest.state() == NetState::Ended; }));
+    EXPECT_EQ(guest.status().end_reason, NetEndReason::OtherLeft);
+    EXPECT_EQ(guest.status().end_text, "the host stopped hosting");
+}
+
 // A guest of another build or network version refuses the host's greeting: the host
 // says so from its own side, as it says a wrong join code, and goes on hosting.
 TEST(NetSession, AGuestThatRefusesTheHostsGreetingIsToldOnTheHost) {
@@ -286,27 +301,27 @@ void run_ticks(std::initializer_list<NetSession*> sessions, uint32_t last) {
 }
 
 // Bytes changed below the sealed channel, in a session that plays in lockstep through a
-// relay: a datagram whose first command was made a disconnect, or junk with a real
-// header, fails the transport's check and is dropped as a lost one (the session plays
-// on); a disconnect forged with a right check, which no leave came before, is refused
-// by the side it came to as a changed message is, and both end with the same sentence.
-TEST(NetSession, BytesChangedBelowTheSealedChannelAreDroppedOrRefusedNeverTakenAsTheOthersEnd) {
+// relay: a datagram whose first command was made a disconnect (with the CRC-32 check word
+// kept, or made anew from the connection's id that travels in the clear: a disconnect
+// forged on the way), a sealed byte changed with the CRC-32 made anew, or junk with a real
+// header, fails the transport's keyed check and is dropped unread as a lost one: the
+// session plays on.
+TEST(NetSession, BytesChangedBelowTheSealedChannelAreDroppedNeverTakenAsTheOthersEnd) {
     using Relay = test_support::TamperingRelay;
     struct Case {
         const char* what;
         Relay::Direction toward;
         Relay::Tamper tamper;
-        const char* cut;  // the sentence both sides end with; nullptr: the session plays on
     };
     const Case cases[] = {
-        {"a transport byte, to the host", Relay::Direction::ToHost, Relay::Tamper::TransportByte, nullptr},
-        {"a transport byte, to the guest", Relay::Direction::ToGuest, Relay::Tamper::TransportByte, nullptr},
-        {"junk, to the host", Relay::Direction::ToHost, Relay::Tamper::Junk, nullptr},
-        {"junk, to the guest", Relay::Direction::ToGuest, Relay::Tamper::Junk, nullptr},
-        {"a forged disconnect, to the host", Relay::Direction::ToHost, Relay::Tamper::ForgedDisconnect,
-         "The connection was cut on the way to Anna's game"},
-        {"a forged disconnect, to the guest", Relay::Direction::ToGuest, Relay::Tamper::ForgedDisconnect,
-         "The connection was cut on the way to Bert's game"},
+        {"a transport byte, to the host", Relay::Direction::ToHost, Relay::Tamper::TransportByte},
+        {"a transport byte, to the guest", Relay::Direction::ToGuest, Relay::Tamper::TransportByte},
+        {"junk, to the host", Relay::Direction::ToHost, Relay::Tamper::Junk},
+        {"junk, to the guest", Relay::Direction::ToGuest, Relay::Tamper::Junk},
+        {"a forged disconnect, to the host", Relay::Direction::ToHost, Relay::Tamper::ForgedDisconnect},
+        {"a forged disconnect, to the guest", Relay::Direction::ToGuest, Relay::Tamper::ForgedDisconnect},
+        {"a sealed byte with the check made anew, to the host", Relay::Direction::ToHost, Relay::Tamper::SealedByte},
+        {"a sealed byte with the check made anew, to the guest", Relay::Direction::ToGuest, Relay::Tamper::SealedByte},
     };
     constexpr uint32_t kArmAt = 30, kLast = 240;
     for (const Case& c : cases) {
@@ -326,27 +341,85 @@ TEST(NetSession, BytesChangedBelowTheSealedChannelAreDroppedOrRefusedNeverTakenA
         ASSERT_TRUE(pump_until({&host, &guest}, [&] {
             run_ticks({&host, &guest}, kLast);
             if (host.lockstep().next_tick() >= kArmAt) relay.arm();
-            const bool ended = host.state() == NetState::Ended && guest.state() == NetState::Ended;
-            return c.cut ? ended
-                         : host.state() == NetState::Ended || guest.state() == NetState::Ended ||
-                               (host.status().hash_checks_passed == kLast / kHashInterval &&
-                                guest.status().hash_checks_passed == kLast / kHashInterval && relay.tampered());
+            return host.state() == NetState::Ended || guest.state() == NetState::Ended ||
+                   (host.status().hash_checks_passed == kLast / kHashInterval &&
+                    guest.status().hash_checks_passed == kLast / kHashInterval && relay.tampered());
         }));
         EXPECT_TRUE(relay.tampered());
-        const NetSession& refusing = c.toward == Relay::Direction::ToHost ? host : guest;
         for (const NetSession* s : {&host, &guest}) {
             SCOPED_TRACE(s == &host ? "host" : "guest");
-            if (!c.cut) {
-                EXPECT_EQ(s->state(), NetState::Playing) << s->status().end_text;
-                EXPECT_EQ(s->status().hash_checks_passed, kLast / kHashInterval);
-                continue;
-            }
-            EXPECT_EQ(s->status().end_reason, NetEndReason::ProtocolError) << s->status().end_text;
-            EXPECT_EQ(s->status().end_text, c.cut);
-            EXPECT_EQ(s->status().refused_text,
-                      s == &refusing ? "the transport's disconnect, which no leave came before" : "");
+            EXPECT_EQ(s->state(), NetState::Playing) << s->status().end_text;
+            EXPECT_EQ(s->status().hash_checks_passed, kLast / kHashInterval);
         }
     }
+}
+
+// A program that ends its transport's connection with no leave before it (a changed
+// program: nobody on the way can make the keyed disconnect) is taken to have left, at the
+// lockstep or before it; its own side says that its program ended the connection.
+TEST(NetSession, ADisconnectThatNoLeaveCameBeforeCountsAsTheOtherSideLeaving) {
+    for (const bool cutting_host : {true, false}) {
+        for (const bool playing : {true, false}) {
+            SCOPED_TRACE(std::string(cutting_host ? "the host cuts" : "the guest cuts") +
+                         (playing ? ", in the lockstep" : ", before it"));
+            NetSession host, guest;
+            for (NetSession* s : {&host, &guest}) s->set_hash_callback([] { return uint64_t{42}; });
+            const int port = host_somewhere(host, options("Anna", "ABCDEFGH", 2));
+            std::string error;
+            ASSERT_EQ(guest.join(address(port), options("Bert", "ABCDEFGH"), error), 0) << error;
+            ASSERT_TRUE(pump_until({&host, &guest}, [&] {
+                return host.state() == NetState::Ready && guest.state() == NetState::Ready;
+            }));
+            if (playing) {
+                ASSERT_EQ(host.start(), 0);
+                ASSERT_TRUE(pump_until({&host, &guest}, [&] {
+                    run_ticks({&host, &guest}, 60);
+                    return host.lockstep().next_tick() >= 40 && guest.lockstep().next_tick() >= 40;
+                }));
+            }
+            NetSession& cutting = cutting_host ? host : guest;
+            NetSession& other = cutting_host ? guest : host;
+            const std::string out = test_support::capture_stdout([&] {
+                cutting.cut_for_test();
+                pump_until({&host, &guest}, [&] {
+                    if (playing) run_ticks({&host, &guest}, 600);
+                    return other.state() == NetState::Ended;
+                });
+            });
+            ASSERT_EQ(cutting.state(), NetState::Ended);
+            EXPECT_EQ(cutting.status().end_reason, NetEndReason::EndedHere);
+            EXPECT_EQ(cutting.status().end_text, std::string("this game ended the connection to ") +
+                                                     (cutting_host ? "Bert" : "Anna") + " without a leave");
+            ASSERT_EQ(other.state(), NetState::Ended) << out;
+            EXPECT_EQ(other.status().end_reason, NetEndReason::OtherLeft) << other.status().end_text;
+            EXPECT_EQ(other.status().end_text, std::string(cutting_host ? "Anna" : "Bert") + " left the game");
+            EXPECT_NE(out.find("'s program ended the connection without a leave: it counts as leaving\n"),
+                      std::string::npos)
+                << out;
+        }
+    }
+}
+
+// A guest that refuses the host's proof of the join code tells the host so before its
+// transport disconnects, once the host holds the channel's keys: the host reads the refusal,
+// not a disconnect with no leave before it (the guest leaving).
+TEST(NetSession, AGuestThatRefusesTheHostsProofSaysSoBeforeItDisconnects) {
+    NetSession host, guest;
+    const int port = host_somewhere(host, options("Anna", "ABCDEFGH", 1));
+    std::string error;
+    ASSERT_EQ(guest.join(address(port), options("Bert", "ABCDEFGH"), error), 0) << error;
+    // The guest pumps first: it has sent its reply and not yet read the host's proof.
+    ASSERT_TRUE(pump_until({&guest, &host}, [&] { return host.state() == NetState::Measuring; }));
+    ASSERT_EQ(guest.state(), NetState::CheckingCode);
+    uint8_t proof[kMessage3Bytes] = {static_cast<uint8_t>(HandshakeKind::HostProof)};
+    test_support::capture_stdout([&] { guest.receive_for_test(proof, sizeof proof); });
+    ASSERT_EQ(guest.state(), NetState::Ended);
+    EXPECT_EQ(guest.status().end_reason, NetEndReason::Refused);
+    EXPECT_EQ(guest.status().end_text, "the host could not prove the join code");
+    ASSERT_TRUE(pump_until({&host, &guest}, [&] { return host.state() == NetState::Ended; }));
+    EXPECT_EQ(host.status().end_reason, NetEndReason::ProtocolError) << host.status().end_text;
+    // The guest's name comes only once its channel is up.
+    EXPECT_EQ(host.status().end_text, "the other player's game received a message that it could not accept");
 }
 
 // An end that is this side's own (it ran out of memory, or it refused a leave that is not

@@ -113,21 +113,25 @@ TEST(SecureChannel, GreetingsAreCheckedInOrder) {
         {"accepted", base, ""},
         {"short", std::vector<uint8_t>(base.begin(), base.begin() + 7), "not a Marrowgate Kingdom game"},
         {"magic", with(2, 'x'), "not a Marrowgate Kingdom game"},
-        {"version 7", with(5, 7),
-         "different network versions (this side 6, the other 7): both need the same program"},
+        {"version 8", with(5, 8),
+         "different network versions (this side 7, the other 8): both need the same program"},
+        // A peer of version 6 checks its datagrams with the CRC-32 alone, which anybody on the
+        // way can make anew for a disconnect of his own.
+        {"version 6", with(5, 6),
+         "different network versions (this side 7, the other 6): both need the same program"},
         // A peer of version 5 sends its datagrams without the transport's check word, and reads
         // this side's word that it refused a message it read but could not accept as a plain leave.
         {"version 5", with(5, 5),
-         "different network versions (this side 6, the other 5): both need the same program"},
+         "different network versions (this side 7, the other 5): both need the same program"},
         // A peer of version 4 reads this side's word that it refused a message as a plain leave.
         {"version 4", with(5, 4),
-         "different network versions (this side 6, the other 4): both need the same program"},
+         "different network versions (this side 7, the other 4): both need the same program"},
         // A peer of version 3 sends its game check with every mod file line, and no file lists after it.
         {"version 3", with(5, 3),
-         "different network versions (this side 6, the other 3): both need the same program"},
+         "different network versions (this side 7, the other 3): both need the same program"},
         // A peer of version 2 draws its effects' random numbers from the battle rules' generator.
         {"version 2", with(5, 2),
-         "different network versions (this side 6, the other 2): both need the same program"},
+         "different network versions (this side 7, the other 2): both need the same program"},
         {"build length 65", with(7, 65), "a malformed greeting"},
         {"build past the end", with(7, 7), "a malformed greeting"},
         {"other build", other_build, "different builds of the program (this side v0.1.0, the other v0.1.1)"},

@@ -39,7 +39,8 @@ TEST(VsoMessages, SizesAreCheckedBeforeAnythingIsRead) {
         {9, 3, 1, true},   {9, 2, 1, false},                      // ready
         {10, 7, 1, true},  {11, 8, 1, true},  {11, 7, 1, false},  // tick proposal and answer
         {13, 9, 1, false}, {14, 1, 1, false},                     // rematch, new rules: any size
-        {0, 1, 0, false},  {15, 40, 0, false}, {255, 1, 0, false},  // unknown types
+        {15, 1, 0, false}, {15, 2, 1, false}, {15, 3, 0, false},  // front
+        {0, 1, 0, false},  {16, 40, 0, false}, {255, 1, 0, false},  // unknown types
     };
     for (const Case& c : cases) {
         VsoMessage m;
@@ -49,6 +50,20 @@ TEST(VsoMessages, SizesAreCheckedBeforeAnythingIsRead) {
     VsoMessage m;
     EXPECT_EQ(vso_parse(nullptr, 0, &m), 0);
     EXPECT_EQ(parse({}, &m), 0);
+}
+
+// Whether the other game is in front crosses as one byte that is 0 or 1, nothing else.
+TEST(VsoMessages, TheFrontNoticeCarriesOneFlag) {
+    for (const bool in_front : {false, true}) {
+        uint8_t bytes[kVsoFrontBytes];
+        ASSERT_EQ(vso_write_front(in_front, bytes), kVsoFrontBytes);
+        VsoMessage m;
+        ASSERT_EQ(vso_parse(bytes, sizeof bytes, &m), 1);
+        EXPECT_EQ(m.type, VsoMessageType::Front);
+        EXPECT_EQ(m.in_front, in_front);
+    }
+    VsoMessage m;
+    EXPECT_EQ(parse({15, 2}, &m), 0) << "a flag other than 0 or 1";
 }
 
 TEST(VsoMessages, LeaveTextsAreCutAndOneByteIsAPlainLeave) {

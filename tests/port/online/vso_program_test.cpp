@@ -410,6 +410,46 @@ private:
     std::atomic<bool> sent_{false};
 };
 
+// Takes a side's window away as a window manager does when it minimises one (the window
+// is unmapped), at the first line of that side's output that holds the text, and brings it
+// back after away_ms; from a thread of its own, so that the side's output is read meanwhile.
+class WindowAway {
+public:
+    WindowAway(std::string text, int away_ms) : line_(std::move(text)), away_ms_(away_ms) {}
+    ~WindowAway() {
+        if (thread_.joinable()) thread_.join();
+    }
+    std::function<void(const ProgramResult&, int)> watch() {
+        return [this](const ProgramResult& so_far, int pid) {
+            if (so_far.out.find(line_) == std::string::npos || started_.exchange(true)) return;
+            thread_ = std::thread([this, pid] { run(pid); });
+        };
+    }
+    bool away() const { return unmapped_ && !back_; }
+    bool went_and_came_back() const { return unmapped_ && back_; }
+
+private:
+    static int xdotool(const std::string& arguments) {
+        return std::system(("xdotool " + arguments + " > /dev/null 2>&1").c_str());
+    }
+    void run(int pid) {
+        FILE* pipe = popen(("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null").c_str(), "r");
+        char line[64] = {};
+        const bool found = pipe && std::fgets(line, sizeof line, pipe) != nullptr;
+        if (pipe) pclose(pipe);
+        if (!found) return;
+        std::string id(line);
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+        unmapped_ = xdotool("windowunmap --sync " + id) == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(away_ms_));
+        back_ = xdotool("windowmap --sync " + id) == 0;
+    }
+    const std::string line_;
+    const int away_ms_;
+    std::atomic<bool> started_{false}, unmapped_{false}, back_{false};
+    std::thread thread_;
+};
+
 // The last replay by name in a folder.
 std::string last_replay(const std::string& folder) {
     std::string replay;
@@ -896,6 +936,44 @@ TEST_F(VsoProgram, ASideThatStopsAnsweringLosesTheSeriesToAClaim) {
         << played.out;
 }
 
+// The guest's window is minimised for 20 s mid-battle (unmapped, as a window manager
+// minimises it): its game pauses, but it goes on answering its connection, so a transport
+// time-out of 10 s passes without the connection being given up. The host is told at once
+// that the guest's game is not in front, is offered the stall box at its stall period of
+// 5 s (it keeps waiting), and once the window is back the series is played to its end.
+TEST_F(VsoProgram, AGuestMinimisedMidBattleKeepsItsConnectionAndIsWaitedFor) {
+    // At the real pace (the guest's, which the lockstep gives the host) the battle of these
+    // seeds lasts over 20 s from its first phase change, well past the window's going away.
+    WindowAway away("[vso] test hooks: phase ", 20000);
+    std::atomic<bool> told_while_away{false};
+    const auto host_output = [&](const ProgramResult& so_far, int) {
+        if (away.away() && so_far.out.find("[vso] Bert's game is not in front\n") != std::string::npos)
+            told_while_away = true;
+    };
+    const std::string limits = "seeds = 1234ABCD\ntimeout = 10000\nstall_timeout = 5000\n";
+    ProgramResult host, guest;
+    run_pair(limits + "not_responding = wait\n", limits + "turbo = 0\n", host, guest,
+             {.guest_output = away.watch(), .host_output = host_output});
+    for (const ProgramResult* r : {&host, &guest}) {
+        ASSERT_FALSE(r->timed_out) << r->out << r->err;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_TRUE(test_support::Pattern(R"(\[vso\] round 1: both games have the same result)").search(r->out))
+            << r->out;
+        EXPECT_EQ(r->out.find("lost the connection"), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("[vso] closed: "), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find("did not run for"), std::string::npos) << r->out;
+    }
+    ASSERT_TRUE(away.went_and_came_back()) << guest.out;
+    EXPECT_TRUE(told_while_away) << host.out;
+    EXPECT_TRUE(in_order(guest.out, {"[vso] test hooks: phase ", "[vso] this game is not in front: Anna is told\n",
+                                     "[vso] this game is in front again: Anna is told\n", "[vso] battle -> end\n"}))
+        << guest.out;
+    EXPECT_TRUE(in_order(host.out, {"[vso] Bert's game is not in front\n",
+                                    "[vso] Keep waiting: Bert has not answered for ",
+                                    "[vso] Bert's game is in front again\n", "[vso] battle -> end\n"}))
+        << host.out;
+}
+
 // A best of 3 between rounds: each round is a stage of its own, both sides keep
 // their teams (the loser may change), the seed is agreed again and the next round
 // starts on a lockstep tick the host proposes and the guest agrees to.
@@ -1109,6 +1187,12 @@ TEST_F(VsoProgram, TheWinIsClaimedByTheGamepadAndTheClosedPageLeftByTheKeyboard)
                                     "[vso] Claim the win: Bert has not answered for "}))
         << host.out;
     EXPECT_NE(guest.out.find("[vso] closed: Anna claimed the win"), std::string::npos) << guest.out;
+    // Its closed page stands over the series cover, which says the claim, not over the battle
+    // the claim has ended.
+    EXPECT_TRUE(in_order(guest.out, {"[vso] closed: Anna claimed the win",
+                                     "[vsview] series cover: Anna wins: Bert was not responding; \n",
+                                     "[vso] back to the game"}))
+        << guest.out;
     // The guest's closed page has its navigation on Back to the game, which Enter presses.
     EXPECT_TRUE(in_order(guest.out, {"[vso] test hooks: the closed screen: pressing Enter without moving the navigation\n",
                                      "[menu] versus: test press of Enter by the keyboard\n",
@@ -1145,6 +1229,21 @@ TEST_F(VsoProgram, AHostThatLeavesAtTheRulesClosesTheGuestsSession) {
     EXPECT_EQ(host.out.find("[vso] rules offered"), std::string::npos) << host.out;
     EXPECT_NE(guest.out.find("[vso] Anna leaves (0: left)\n"), std::string::npos) << guest.out;
     EXPECT_NE(guest.out.find("[vso] closed: Anna left"), std::string::npos) << guest.out;
+}
+
+// The host presses Cancel while the guest's join code is being checked: the guest's page
+// says that the host stopped hosting, not that the connection was lost.
+TEST_F(VsoProgram, AHostThatCancelsWhileAGuestJoinsIsToldAsStoppingToHost) {
+    ProgramResult host, guest;
+    run_pair("leave_joining = 1\n", "expect_closed = 1\nclosed_after = 0\n", host, guest);
+    ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+    EXPECT_EQ(host.exit_code, 0) << host.out << host.err;
+    EXPECT_EQ(guest.exit_code, 0) << guest.out << guest.err;
+    EXPECT_NE(host.out.find("[vso] test hooks: a guest's join code is being checked; hosting stops (Cancel)"),
+              std::string::npos)
+        << host.out;
+    EXPECT_NE(guest.out.find("[vso] closed: The host stopped hosting.\n"), std::string::npos) << guest.out;
+    EXPECT_EQ(guest.out.find("was lost"), std::string::npos) << guest.out;
 }
 
 // One copy plays session after session, going Back to Host / Join after each end
@@ -1346,6 +1445,12 @@ TEST_F(VsoProgram, ChangeRulesAfterARoundPlaysANewSeriesUnderTheRulesBothPagesSh
         const test_support::Pattern same(R"(\[vso\] round \d+: both games have the same result)");
         EXPECT_GE(same.count(r->out), 2u) << r->out;
     }
+    // Behind the Rules and pick pages the cover no longer shows the last series' result:
+    // it is plain until the new series is set, and then says its first round.
+    for (const ProgramResult* r : {&host, &guest})
+        EXPECT_TRUE(in_order(r->out, {"[vso] end -> rules\n", "[vsview] series cover: plain, until a series is set\n",
+                                      "[versus] new series: ", "[vsview] series cover: Anna 0\u2013""0 Bert; Round 1\n"}))
+            << r->out;
     const std::string offered = "[vso] test hooks: the rules page is up (drawn ";
     EXPECT_TRUE(in_order(host.out, {"[vso] battle -> end\n", "[vso] test hooks: the end screen: Change rules\n",
                                     "[vso] end -> rules\n", offered, "[vso] rules offered (revision 2)\n",
@@ -1489,7 +1594,8 @@ TEST_F(VsoProgram, AGuestKilledAfterARoundsResultOrBetweenRoundsLeavesAReplayTha
         test_support::write_text_file(dir_.file("rules.txt"), std::string("format = ") + c.format + "\n" + kRules);
         ProgramResult host, guest;
         const std::string killed_at = c.killed_at;
-        run_pair("", "", host, guest, {.guest_killed = [killed_at](const ProgramResult& r) {
+        // The host gives the connection up 3 s after the kill.
+        run_pair("timeout = 3000\n", "timeout = 3000\n", host, guest, {.guest_killed = [killed_at](const ProgramResult& r) {
                      return r.out.find(killed_at) != std::string::npos;
                  }});
         ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
@@ -2063,7 +2169,10 @@ TEST_F(VsoProgram, AGuestClosedBetweenRoundsEndsTheSeriesInTheHostsReplayToo) {
             << host.out;
         // The host may compare round 1's results only after the leave has come: no order between the two.
         EXPECT_NE(host.out.find("[vso] round 1: both games have the same result"), std::string::npos) << host.out;
-        EXPECT_TRUE(in_order(host.out, {"[vso] stage 2: between rounds", over[0],
+        // Nor need the host have reached its own stage 2 by then: the guest, closed on its
+        // stage-2 line, may leave first. The host's round 1 is over either way (the guest
+        // agreed its result), so the forfeit ends the series after it.
+        EXPECT_TRUE(in_order(host.out, {"[versus] round 1 over after ", over[0],
                                         "[vso] Bert " + std::string(c.what) + ": you win the series.\n"}))
             << host.out;
         const std::string replay = last_replay(dir_.file("host") + "/replays");
@@ -2086,37 +2195,27 @@ TEST_F(VsoProgram, AGuestClosedBetweenRoundsEndsTheSeriesInTheHostsReplayToo) {
 
 }  // namespace
 
-// A relay between the two copies changes one message on its way to one side, in round 1's
-// battle, after its verdict or between the rounds of a best of 3: the side whose game
-// refuses it tells the other, and both close alike, with the same sentence, never a lost
-// connection. Before the verdict the round counts for nobody on both sides; after it the
-// round counts as the card said, in both replays too; between rounds round 1 stands and
-// nobody wins the series; each replay plays back to what its page said.
-// A disconnect forged on the way with the transport's check made anew, which no leave came
-// before, is refused the same way: both pages say that the connection was cut, and neither
-// side wins the series for it.
+// One message is changed on its way to one side (by the other side's changed program: a
+// relay on the way can no longer change a datagram that the transport then hands on), in
+// round 1's battle, after its verdict or between the rounds of a best of 3: the side whose
+// game refuses it tells the other, and both close alike, with the same sentence, never a
+// lost connection. Before the verdict the round counts for nobody on both sides; after it
+// the round counts as the card said, in both replays too; between rounds round 1 stands and
+// the series ends there for nobody, on both pages, in both logs and in both replays' series
+// lines; each replay plays back to what its page said.
 TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
-    using Direction = test_support::TamperingRelay::Direction;
-    using Tamper = test_support::TamperingRelay::Tamper;
     enum class Phase { Battle, Verdict, BetweenRounds };
     struct Case {
         const char* what;
-        Direction toward;
-        const char* moment;  // the line of either side's output that arms the relay
+        bool to_host;
         Phase phase;
-        Tamper tamper = Tamper::SealedByte;
     } cases[] = {
-        {"a forged disconnect to the host, in the battle", Direction::ToHost, "[vso] battle at tick ", Phase::Battle,
-         Tamper::ForgedDisconnect},
-        {"a forged disconnect to the guest, between rounds", Direction::ToGuest, "[vso] stage 2: between rounds",
-         Phase::BetweenRounds, Tamper::ForgedDisconnect},
-        {"to the host, in the battle", Direction::ToHost, "[vso] battle at tick ", Phase::Battle},
-        {"to the guest, in the battle", Direction::ToGuest, "[vso] battle at tick ", Phase::Battle},
-        {"to the host, after the verdict", Direction::ToHost, "[vso] test hooks: round 1 has been in phase 80 for ",
-         Phase::Verdict},
-        {"to the guest, after the verdict", Direction::ToGuest, "[vso] test hooks: round 1 has been in phase 80 for ",
-         Phase::Verdict},
-        {"to the host, between rounds", Direction::ToHost, "[vso] stage 2: between rounds", Phase::BetweenRounds},
+        {"to the host, in the battle", true, Phase::Battle},
+        {"to the guest, in the battle", false, Phase::Battle},
+        {"to the host, after the verdict", true, Phase::Verdict},
+        {"to the guest, after the verdict", false, Phase::Verdict},
+        {"to the host, between rounds", true, Phase::BetweenRounds},
+        {"to the guest, between rounds", false, Phase::BetweenRounds},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -2126,34 +2225,34 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
                                                                                   : "format = single\n") +
                                           kRules);
         for (const char* side : {"host", "guest"}) std::filesystem::remove_all(dir_.file(side));
-        const int relay_port = test_support::free_udp_port();
-        test_support::TamperingRelay relay(relay_port, session_port(), c.toward, false, c.tamper);
-        ASSERT_TRUE(relay.ready());
+        const std::string lines = "seeds = 1234ABCD\nexpect_closed = 1\n";
+        const std::string spoil = std::string("spoil = ") +
+                                  (c.phase == Phase::Battle    ? "battle"
+                                   : c.phase == Phase::Verdict ? "verdict"
+                                                               : "between") +
+                                  "\n";
         ProgramResult host, guest;
-        run_pair_through(relay, relay_port, c.moment, "seeds = 1234ABCD\nexpect_closed = 1\n", host, guest);
+        run_pair(lines + (c.to_host ? "" : spoil), lines + (c.to_host ? spoil : ""), host, guest);
         ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
-        ASSERT_TRUE(relay.tampered()) << host.out << guest.out;
-        const ProgramResult& refusing = c.toward == Direction::ToHost ? host : guest;
-        const bool cut = c.tamper == Tamper::ForgedDisconnect;
-        EXPECT_NE(refusing.out.find(cut ? "[net] refused: the transport's disconnect, which no leave came before\n"
-                                        : "[net] refused: a message failed its authentication (changed on the way)\n"),
+        const ProgramResult& refusing = c.to_host ? host : guest;
+        const ProgramResult& changing = c.to_host ? guest : host;
+        ASSERT_NE(changing.out.find("[net] test hooks: this side's next ordered message goes out changed\n"),
+                  std::string::npos)
+            << changing.out;
+        EXPECT_NE(refusing.out.find("[net] refused: a message failed its authentication (changed on the way)\n"),
                   std::string::npos)
             << refusing.out;
         // Only the refusing side's page says what was wrong with the message.
-        const std::string detail = std::string("[vso] under it, what this game refused: ") +
-                                   (cut ? "the transport's disconnect, which no leave came before"
-                                        : "a message failed its authentication (changed on the way)") +
-                                   "\n";
-        EXPECT_NE(refusing.out.find(detail), std::string::npos) << refusing.out;
-        const ProgramResult& told = c.toward == Direction::ToHost ? guest : host;
-        EXPECT_EQ(told.out.find("what this game refused"), std::string::npos) << told.out;
-        const std::string refuser = c.toward == Direction::ToHost ? "Anna" : "Bert";
-        const std::string said = "[vso] closed: " +
-                                 (cut ? "The connection was cut on the way to " + refuser + "'s game"
-                                      : refuser + "'s game received a message that was changed on the way") +
-                                 (c.phase == Phase::Verdict ? " after round 1's result: that round counts as it was decided.\n"
-                                  : c.phase == Phase::Battle ? ": round 1 is called off and counts for nobody.\n"
-                                                             : ".\n");
+        EXPECT_NE(refusing.out.find("[vso] under it, what this game refused: a message failed its authentication "
+                                    "(changed on the way)\n"),
+                  std::string::npos)
+            << refusing.out;
+        EXPECT_EQ(changing.out.find("what this game refused"), std::string::npos) << changing.out;
+        const std::string refuser = c.to_host ? "Anna" : "Bert";
+        std::string said = "[vso] closed: " + refuser + "'s game received a message that was changed on the way";
+        if (c.phase == Phase::Verdict) said += " after round 1's result: that round counts as it was decided.\n";
+        else if (c.phase == Phase::Battle) said += ": round 1 is called off and counts for nobody.\n";
+        else said += " before round 2: the series ends there for nobody, ";
         std::string series_text[2];
         uint32_t rounds[2] = {};
         int i = 0;
@@ -2166,6 +2265,17 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
             EXPECT_NE(r->out.find(decided ? "[versus] round 1 over after " : "[versus] round 1 is called off"),
                       std::string::npos)
                 << r->out;
+            // The changing side changes a message at its picks of stage 2, which come only once
+            // both sides sent round 1's result: the refusing side may not be at its own yet.
+            if (c.phase == Phase::BetweenRounds)
+                EXPECT_TRUE(in_order(r->out, {"[versus] round 1 over after ",
+                                              "[versus] the series ends after round 1 for nobody\n",
+                                              "[versus] series over: ended; ", said}))
+                    << r->out;
+            // Beside the closed page the cover says at once that the series ended for nobody.
+            if (c.phase != Phase::Verdict)
+                EXPECT_TRUE(in_order(r->out, {said, "; The series ended for nobody\n", "[vso] back to the game"}))
+                    << r->out;
             const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");
             ASSERT_FALSE(replay.empty()) << r->out;
             ReplayData recording{};
@@ -2179,12 +2289,19 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
             EXPECT_NE(played.out.find(std::string("[replay] replay OK: ") + (decided ? "1" : "0") + " rounds, "),
                       std::string::npos)
                 << played.out;
+            if (c.phase == Phase::BetweenRounds)
+                EXPECT_NE(played.out.find("[versus] the series ends after round 1 for nobody\n"), std::string::npos)
+                    << played.out;
         }
         EXPECT_EQ(rounds[0], decided ? 1u : 0u);
         EXPECT_EQ(rounds[1], rounds[0]);
         EXPECT_EQ(series_text[0], series_text[1]);
         if (c.phase == Phase::Verdict) {
             EXPECT_TRUE(series_text[0].find("Anna wins 1-0") == 0 || series_text[0].find("Bert wins 1-0") == 0)
+                << series_text[0];
+        } else if (c.phase == Phase::BetweenRounds) {
+            EXPECT_TRUE(series_text[0] == "The series ended for nobody 1-0" ||
+                        series_text[0] == "The series ended for nobody 0-1")
                 << series_text[0];
         } else {
             // No winner on either side (a series line is written only once the called-off battle has ended).
@@ -2193,18 +2310,79 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
     }
 }
 
+// A changed program ends its transport's connection with no leave before it, in round 1's
+// battle or between the rounds of a best of 3 (nobody on the way can make that disconnect):
+// the other side counts it as that side leaving and wins the series by its forfeit; the
+// cutting side's page says that its own program ended the connection, and it counts the
+// forfeit alike, never as a win of its own; both replays say so and play back to it.
+TEST_F(VsoProgram, AProgramThatEndsTheConnectionWithoutALeaveForfeits) {
+    const struct {
+        const char* what;
+        bool host_cuts;
+        const char* cut;
+        const char* format;
+    } cases[] = {
+        {"the host cuts in the battle", true, "battle", "single"},
+        {"the guest cuts between rounds", false, "between", "best_of 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::write_text_file(dir_.file("rules.txt"), std::string("format = ") + c.format + "\n" + kRules);
+        for (const char* side : {"host", "guest"}) std::filesystem::remove_all(dir_.file(side));
+        const std::string lines = "seeds = 1234ABCD 5EED0002 5EED0003\n";
+        const std::string cut = std::string("cut = ") + c.cut + "\n";
+        ProgramResult host, guest;
+        run_pair(lines + (c.host_cuts ? cut : ""), lines + (c.host_cuts ? "" : cut), host, guest);
+        ASSERT_FALSE(host.timed_out || guest.timed_out) << host.out << guest.out;
+        const ProgramResult& cutting = c.host_cuts ? host : guest;
+        const ProgramResult& other = c.host_cuts ? guest : host;
+        const std::string cutter = c.host_cuts ? "Anna" : "Bert", winner = c.host_cuts ? "Bert" : "Anna";
+        const std::string player = c.host_cuts ? "player 1" : "player 2";
+        EXPECT_EQ(other.exit_code, 0) << other.out << other.err;
+        EXPECT_EQ(cutting.exit_code, 0) << cutting.out << cutting.err;
+        EXPECT_TRUE(in_order(cutting.out, {"[vso] test hooks: the connection is cut without a leave ",
+                                           "[vso] closed: This game ended the connection to " + winner +
+                                               " without a leave: " + winner + " wins the series.\n"}))
+            << cutting.out;
+        EXPECT_TRUE(in_order(other.out, {"[net] " + cutter +
+                                             "'s program ended the connection without a leave: it counts as leaving\n",
+                                         "[vso] " + cutter + " left: you win the series.\n"}))
+            << other.out;
+        for (const ProgramResult* r : {&host, &guest}) {
+            SCOPED_TRACE(r == &host ? "host" : "guest");
+            for (const char* never : {"you win the series", " was cut", "ends there for nobody", "lost the connection"})
+                if (r == &cutting) EXPECT_EQ(r->out.find(never), std::string::npos) << never << "\n" << r->out;
+            EXPECT_NE(r->out.find("[versus] series over: " + player + " forfeits; "), std::string::npos) << r->out;
+            const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");
+            ASSERT_FALSE(replay.empty()) << r->out;
+            ReplayData recording{};
+            std::string error;
+            ASSERT_EQ(replay_read_file(replay.c_str(), &recording, error), 1) << error;
+            EXPECT_EQ(recording.series_text, winner + " wins: " + cutter + " left");
+            const ProgramResult played = play_replay(replay, side_options({}));
+            ASSERT_FALSE(played.timed_out) << played.out << played.err;
+            EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+            EXPECT_TRUE(in_order(played.out, {player + " forfeits (left)\n", "[replay] replay OK: "})) << played.out;
+        }
+    }
+}
+
 // Bytes changed below the sealed channel, toward one side, with junk datagrams that keep a
 // real datagram's header toward the other, in round 1's battle or between the rounds of a
 // best of 3: the transport's check drops them as lost datagrams, which are sent again, and
 // the series plays out to the same end on both sides, as their replays say and play back.
+// So does a disconnect forged on the way, or a sealed byte changed, with the CRC-32 check
+// word made anew from the connection's id: the keyed check drops them unread.
 TEST_F(VsoProgram, BytesChangedBelowTheSealedChannelLeaveTheSeriesToBePlayedOut) {
     using Relay = test_support::TamperingRelay;
     using Direction = Relay::Direction;
+    using Tamper = Relay::Tamper;
     const struct {
         const char* what;
         Direction byte_toward, junk_toward;
         const char* format;
         const char* moment;  // the line of either side's output that arms the relay
+        Tamper byte = Tamper::TransportByte;
     } cases[] = {
         {"a byte to the host, junk to the guest, in the battle", Direction::ToHost, Direction::ToGuest, "single",
          "[vso] battle at tick "},
@@ -2214,6 +2392,14 @@ TEST_F(VsoProgram, BytesChangedBelowTheSealedChannelLeaveTheSeriesToBePlayedOut)
          "[vso] stage 2: between rounds"},
         {"a byte to the guest, junk to the host, between rounds", Direction::ToGuest, Direction::ToHost, "best_of 3",
          "[vso] stage 2: between rounds"},
+        // The check word made anew from the connection's id, which travels in the clear: the
+        // keyed check drops the forged disconnect, and the changed sealed message, unread.
+        {"a forged disconnect to the host, junk to the guest, in the battle", Direction::ToHost, Direction::ToGuest,
+         "single", "[vso] battle at tick ", Tamper::ForgedDisconnect},
+        {"a forged disconnect to the guest, junk to the host, between rounds", Direction::ToGuest, Direction::ToHost,
+         "best_of 3", "[vso] stage 2: between rounds", Tamper::ForgedDisconnect},
+        {"a sealed byte with its check made anew to the guest, junk to the host, in the battle", Direction::ToGuest,
+         Direction::ToHost, "single", "[vso] battle at tick ", Tamper::SealedByte},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -2221,7 +2407,7 @@ TEST_F(VsoProgram, BytesChangedBelowTheSealedChannelLeaveTheSeriesToBePlayedOut)
         for (const char* side : {"host", "guest"}) std::filesystem::remove_all(dir_.file(side));
         const int relay_port = test_support::free_udp_port();
         Relay relay(relay_port, session_port(),
-                    {{c.byte_toward, Relay::Tamper::TransportByte}, {c.junk_toward, Relay::Tamper::Junk}}, false);
+                    {{c.byte_toward, c.byte}, {c.junk_toward, Tamper::Junk}}, false);
         ASSERT_TRUE(relay.ready());
         ProgramResult host, guest;
         run_pair_through(relay, relay_port, c.moment, "seeds = 1234ABCD 5EED0002 5EED0003\n", host, guest);
@@ -2232,7 +2418,8 @@ TEST_F(VsoProgram, BytesChangedBelowTheSealedChannelLeaveTheSeriesToBePlayedOut)
         for (const ProgramResult* r : {&host, &guest}) {
             SCOPED_TRACE(r == &host ? "host" : "guest");
             EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
-            for (const char* never : {"[vso] closed: ", "[net] refused: ", "forfeit", " was lost", " was cut"})
+            for (const char* never : {"[vso] closed: ", "[net] refused: ", "forfeit", " was lost", " was cut",
+                                      " without a leave"})
                 EXPECT_EQ(r->out.find(never), std::string::npos) << never << "\n" << r->out;
             EXPECT_TRUE(in_order(r->out, {c.moment, "[versus] series over: ", "[vso] battle -> end\n"})) << r->out;
             const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");

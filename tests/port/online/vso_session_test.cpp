@@ -131,6 +131,60 @@ TEST_F(VsoSessionTest, MessagesThatDoNotFitTheirSenderOrSizeChangeNothingOrClose
     EXPECT_EQ(s.state, VsoState::Closed);
 }
 
+// The other game says when its window is away (its game paused) and when it is back:
+// the view carries it while the other has not gone, and each change is logged once.
+TEST_F(VsoSessionTest, TheOtherGameAwayIsInTheViewUntilItIsInFrontAgain) {
+    VsoSession& s = vso_session();
+    const std::vector<uint8_t> away = {static_cast<uint8_t>(VsoMessageType::Front), 0};
+    const std::vector<uint8_t> back = {static_cast<uint8_t>(VsoMessageType::Front), 1};
+    VsoView v;
+    EXPECT_EQ(receive(away), "[vso] Anna's game is not in front\n");
+    EXPECT_EQ(receive(away), "");
+    vso_get_view(&v);
+    EXPECT_TRUE(v.other_away);
+    EXPECT_EQ(receive(back), "[vso] Anna's game is in front again\n");
+    vso_get_view(&v);
+    EXPECT_FALSE(v.other_away);
+    receive(away);
+    s.other_gone = true;
+    vso_get_view(&v);
+    EXPECT_FALSE(v.other_away) << "a game that has gone is not waited for";
+    EXPECT_EQ(s.state, VsoState::Pick);
+}
+
+// The closed page's sentence opens with a capital where the network's text does not,
+// but a player's name that opens it stays as its player wrote it.
+TEST_F(VsoSessionTest, TheClosingSentenceOpensWithACapitalButANameStaysAsWritten) {
+    VsoSession& s = vso_session();
+    const struct {
+        const char* other;
+        online::NetEndReason reason;
+        const char* net_text;
+        const char* closing;
+    } cases[] = {
+        {"Anna", online::NetEndReason::OtherLeft, "the host stopped hosting", "The host stopped hosting."},
+        {"Anna", online::NetEndReason::Refused, "the host refused the connection: wrong join code",
+         "The host refused the connection: wrong join code."},
+        {"anna", online::NetEndReason::OtherLeft, "anna left the game", "anna left the game."},
+        {"Anna", online::NetEndReason::ProtocolError, "bert's game received a message that it could not read",
+         "bert's game received a message that it could not read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.net_text);
+        s = VsoSession{};
+        s.state = VsoState::Joining;
+        s.side = 1;
+        s.other_name = c.other;
+        s.my_name = "bert";
+        s.connection_ended = true;
+        s.end_reason = c.reason;
+        s.net_end_text = c.net_text;
+        const std::string out = test_support::capture_stdout([] { vso_pump(); });
+        EXPECT_EQ(s.state, VsoState::Closed) << out;
+        EXPECT_EQ(s.closing_text, c.closing) << out;
+    }
+}
+
 TEST_F(VsoSessionTest, StagedMessagesAreTakenForThisStageOrTheNextOnly) {
     VsoSession& s = vso_session();
     s.stage = 3;
@@ -335,6 +389,7 @@ TEST_F(VsoSessionTest, AConnectionLostDuringTheSeriesWinsItUnlessThisSideStoodSt
         s.session_process = true;
         s.lockstep_has_run = true;
         s.they_claimed = c.they_claimed;
+        s.transport_timeout_ms = 10000;  // the grace timer: 12 s standing still is past it
         if (c.stood_still_s) s.last_pump_ns = port_now_ns() - c.stood_still_s * kNsPerSecond;
         s.connection_ended = true;
         s.end_reason = c.reason;
@@ -443,15 +498,23 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         test_support::capture_stdout([] { versus_end_session(0); });
     }
 
-    // Between rounds (or at the picks) no round runs: both sides close with the sentence
-    // alone, as one full sentence, and nobody is given the series.
-    for (const auto& [what, reason, text] : {
-             std::tuple{"a refused message", online::NetEndReason::ProtocolError, changed},
-             std::tuple{"out of step", online::NetEndReason::OutOfStep, "The games went out of step at tick 3100"},
+    // At the first picks no round has run: both sides close with the sentence alone, as one
+    // full sentence, and nobody is given the series. Between two rounds the series ends there
+    // for nobody, as it stands, as the page and the log say.
+    for (const auto& [what, reason, text, played] : {
+             std::tuple{"a refused message", online::NetEndReason::ProtocolError, changed, 0},
+             std::tuple{"out of step", online::NetEndReason::OutOfStep, "The games went out of step at tick 3100", 0},
+             std::tuple{"a refused message", online::NetEndReason::ProtocolError, changed, 1},
+             std::tuple{"out of step", online::NetEndReason::OutOfStep, "The games went out of step at tick 3100", 1},
          }) {
-        SCOPED_TRACE(std::string(what) + " between rounds");
-        queue_series();
+        SCOPED_TRACE(std::string(what) + (played ? " between rounds" : " at the first picks"));
+        queue_series("format = best_of 3\n");
         versus_driver().state = VersusState::BetweenRounds;
+        if (played) {
+            versus_driver().round = 1;
+            versus_driver().series.wins[0] = 1;
+            versus_driver().series.played = 1;
+        }
         vso_session() = VsoSession{};
         s.state = VsoState::Pick;
         s.side = 1;
@@ -463,12 +526,17 @@ TEST_F(VsoSessionTest, AClosedSessionWithoutAWinnerCallsOffTheRoundBeforeItsVerd
         s.net_end_text = text;
         const std::string out = test_support::capture_stdout([] { vso_pump(); });
         EXPECT_EQ(s.state, VsoState::Closed) << out;
-        EXPECT_EQ(s.closing_text, std::string(text) + ".") << out;
+        EXPECT_EQ(s.closing_text, played ? std::string(text) + " before round 2: the series ends there for nobody, 1-0."
+                                         : std::string(text) + ".")
+            << out;
         EXPECT_EQ(versus_pending_forfeit(), -1) << out;
         VersusStatus core{};
         versus_get_status(&core);
         ASSERT_NE(core.series, nullptr);
-        EXPECT_EQ(core.series->state, static_cast<uint8_t>(VersusSeriesState::Running)) << out;
+        EXPECT_EQ(core.series->state,
+                  static_cast<uint8_t>(played ? VersusSeriesState::Ended : VersusSeriesState::Running))
+            << out;
+        EXPECT_EQ(out.find("[versus] series over: ") != std::string::npos, played != 0) << out;
         test_support::capture_stdout([] { versus_end_session(0); });
     }
 
@@ -736,6 +804,7 @@ TEST_F(VsoSessionTest, AStallIsThisSidesUntilTheConnectionIsLostOrTheOtherSideAn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         battle_of_round_one();
+        s.transport_timeout_ms = 10000;  // the grace timer: 12 s standing still is past it
         s.last_pump_ns = port_now_ns() - 12 * kNsPerSecond;
         std::string out = test_support::capture_stdout([] { vso_pump(); });
         ASSERT_NE(out.find("[vso] this program did not run for 12"), std::string::npos) << out;
@@ -966,6 +1035,9 @@ TEST(VsoAuto, TheFileIsReadWithItsDefaultsAndItsErrorsNameTheLine) {
         {"change_after = +0x10\n", "--vs-auto " + path + " line 1: change_after: '+0x10' is not a value it takes"},
         {"stall_tick = -0x0\n", "--vs-auto " + path + " line 1: stall_tick: '-0x0' is not a value it takes"},
         {"timeout = \v5\n", "--vs-auto " + path + " line 1: timeout: '\v5' is not a value it takes"},
+        // A changed program's cut and changed message come at the moments the file can name.
+        {"cut = later\n", "--vs-auto " + path + " line 1: cut: 'later' is not a value it takes"},
+        {"spoil = rules\n", "--vs-auto " + path + " line 1: spoil: 'rules' is not a value it takes"},
     };
     for (const auto& c : cases) {
         test_support::write_text_file(path, c.text);

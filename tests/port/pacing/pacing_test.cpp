@@ -72,14 +72,6 @@ TEST(RetraceSchedule, PeriodUnderEachFastForwardSpeed) {
     for (const Case& c : cases) EXPECT_EQ(retrace_period_for_speed(c.speed), c.period) << c.speed;
 }
 
-TEST(RetraceSchedule, TurboSwitchTexts) {
-    struct Case {
-        const char* text;
-        bool on;
-    } cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"00", false}, {"1", true}, {"yes", true}, {"x0", true}};
-    for (const Case& c : cases) EXPECT_EQ(turbo_text_on(c.text), c.on) << (c.text ? c.text : "(unset)");
-}
-
 TEST_F(FakeClock, WaitsKeepTheScheduleWhenLateAndRestartWhenFarBehind) {
     const uint64_t start = g_fake_now;
     VIRetraceWait();  // starts the schedule and waits one period
@@ -129,7 +121,7 @@ TEST_F(FakeClock, FastForwardShortensThePeriodAndTurboSkipsTheWait) {
     ASSERT_EQ(g_sleeps.size(), 2u);
     EXPECT_EQ(g_sleeps[1], start + 2 * 4'166'666u);
 
-    setenv("PORT_TURBO", "yes", 1);
+    setenv("PORT_TURBO", "1", 1);
     pacing_set_clock_for_tests(fake_now, fake_sleep_until);  // forgets the cached answer
     g_sleeps.clear();
     for (int i = 0; i < 5; ++i) VIRetraceWait();

@@ -111,6 +111,11 @@ protected:
         recorder.set_links(links);
         recorder.arm(0);
         for (uint32_t t = 0; t < ticks; ++t) {
+            if (t == killed_at_) {
+                const std::string killed = dir_.file("killed.qzreplay");
+                test_support::write_text_file(killed, test_support::read_text_file(recorder.path()));
+                return killed;
+            }
             recorder.pump();
             recorder.tick_hook();
             if (t == 0 || t == again_at_) recorder.round_start(t, 1);
@@ -123,6 +128,8 @@ protected:
                     test_support::write_text_file(killed, test_support::read_text_file(recorder.path()));
                     return killed;
                 }
+                // The leaving side's own close scores the round after its last recorded tick.
+                if (closed_at_result_) break;
             }
             online::LockstepPad pads[2];
             scripted_pads(t, pads);
@@ -158,6 +165,11 @@ protected:
         links.close_menu = [this] { shots_.push_back("menu closed"); };
         links.screenshot = [this](const char* name) { shots_.push_back(name); };
         links.decided_round = [this] { return decided_round_; };
+        // As the versus core does at the recording's end: a round decided at its verdict is scored now.
+        links.close_decided_round = [this](int) {
+            closed_at_.push_back(player_->tick());
+            if (decided_round_ > 0) player_->check_round_result(decided_round_, kResult, game_.hash);
+        };
         p.set_links(links);
         p.set_quit_at_end(true);
         p.set_shots(shots);
@@ -203,6 +215,11 @@ protected:
     bool forfeit_before_verdict_ = false;
     bool result_written_ = true;
     uint32_t again_at_ = UINT32_MAX;
+    // The recording ends when its side closes right after round 1's result, or the bytes
+    // written by this tick are what a program killed then leaves.
+    bool closed_at_result_ = false;
+    uint32_t killed_at_ = UINT32_MAX;
+    std::vector<uint32_t> closed_at_;  // the playback ticks at which the round was closed at the recording's end
     std::vector<std::pair<uint32_t, bool>> forfeits_;  // the playback's forfeits: tick, before the verdict
 };
 
@@ -521,6 +538,44 @@ TEST_F(RoundTrip, ACopyKilledRightAfterARoundsResultPlaysToThatResult) {
     EXPECT_TRUE(player_->ok()) << out;
     EXPECT_EQ(player_->message(), "replay OK: 1 rounds, 5 hash checks equal (the recording stops early, at tick 160)");
     EXPECT_EQ(player_->exit_code(), kReplayExitOk);
+}
+
+// A round that ended by a leave (its side closed after the verdict, and scored the round
+// then, after its last recorded tick) or by a kill (after the verdict, before the round's
+// end): the playback stops at the recording's end, no tick further, and scores the round
+// there as the versus core's close did, to the recorded result or to none.
+TEST_F(RoundTrip, ARoundEndedByALeaveOrAKillIsPlayedToTheRecordingsEndAndScoredThere) {
+    const struct {
+        const char* what;
+        bool leave;
+        uint32_t ends_at;  // the recording's last tick, plus one
+        const char* message;
+    } cases[] = {
+        {"a leave after the verdict, the round scored at the close", true, kRoundEndTick,
+         "replay OK: 1 rounds, 5 hash checks equal"},
+        {"a kill after the verdict, before the round's end", false, 150,
+         "replay OK: 0 rounds, 5 hash checks equal (the recording stops early, at tick 150; round 1 was decided at its "
+         "verdict there)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game_ = Game{};
+        closed_at_.clear();
+        forfeit_at_ = c.leave ? 100 : UINT32_MAX;
+        closed_at_result_ = c.leave;
+        killed_at_ = c.leave ? UINT32_MAX : c.ends_at;
+        decided_round_ = 1;
+        std::string path;
+        test_support::capture_stdout([&] { path = record(); });
+        const std::string out = test_support::capture_stdout([&] { play(path, mine_.get()); });
+        EXPECT_EQ(player_->data().input_end_tick, c.ends_at) << out;
+        EXPECT_EQ(game_.ticks, c.ends_at) << "no tick past the recording's end\n" << out;
+        EXPECT_EQ(closed_at_, std::vector<uint32_t>{c.ends_at}) << out;
+        EXPECT_TRUE(player_->ok()) << out;
+        EXPECT_EQ(player_->message(), c.message) << out;
+        std::filesystem::remove(path);
+    }
+    decided_round_ = 0;
 }
 
 // Without memory for the recorded game check or for the comparison the playback is

@@ -1,6 +1,6 @@
 // Two copies of build/talvor_qz in lockstep on loopback, started from the command
 // line: they connect, run the game tick by tick with equal state hashes, end out
-// of step with a report when one side makes an extra random draw, and refuse a
+// of step with a report when one side makes an extra random draw, and drop unread a
 // message that was changed on the way.
 #include <gtest/gtest.h>
 
@@ -101,25 +101,25 @@ TEST_F(NetProgram, AnExtraRandomDrawOnOneSideEndsBothOutOfStepWithReports) {
     }
 }
 
-// The guest's first sealed message reaches the host with one byte changed: the
-// host refuses it as changed on the way and ends the session before any tick,
-// and the guest, whose host has gone, ends too.
-TEST_F(NetProgram, AMessageChangedOnTheWayEndsTheSession) {
+// The guest's first sealed message reaches the host with one byte changed and the
+// transport's CRC-32 made anew, as anybody on the way can make it: the keyed check of the
+// datagram drops it unread, as a lost one, so the changed name is never taken; the copy
+// sent again is, and the two play in lockstep.
+TEST_F(NetProgram, AMessageChangedOnTheWayIsDroppedUnreadAndSentAgain) {
     const int relay_port = test_support::free_udp_port();
     test_support::TamperingRelay relay(relay_port, host_port());
     ASSERT_TRUE(relay.ready());
     ProgramResult host, guest;
     run_pair({"--frames", "150"}, {"--frames", "150"}, host, guest, relay_port);
     EXPECT_TRUE(relay.tampered());
-    EXPECT_NE(host.out.find("[net] secure channel up (host)\n"), std::string::npos) << host.out;
-    EXPECT_NE(host.out.find("[net] refused: a message failed its authentication (changed on the way)\n"),
-              std::string::npos)
-        << host.out << host.err;
+    EXPECT_NE(host.out.find("[net] the transport's datagrams carry the keyed check (host)\n"), std::string::npos)
+        << host.out;
+    EXPECT_EQ(host.out.find("[net] refused: "), std::string::npos) << host.out;
+    EXPECT_NE(host.out.find("[net] the other player is \"Bert\""), std::string::npos) << host.out;
     for (const ProgramResult* r : {&host, &guest}) {
-        EXPECT_EQ(r->exit_code, 5) << r->out << r->err;
-        EXPECT_EQ(r->out.find("[net] connected and in lockstep"), std::string::npos) << r->out;
+        EXPECT_EQ(r->exit_code, 0) << r->out << r->err;
+        EXPECT_NE(r->out.find("[net] connected and in lockstep after "), std::string::npos) << r->out;
     }
-    EXPECT_EQ(host.out.find("[net] the other player is"), std::string::npos) << "the changed name is not taken";
 }
 
 TEST_F(NetProgram, ANetSessionThatCannotStartEndsWithCodeFive) {

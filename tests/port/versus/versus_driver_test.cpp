@@ -231,6 +231,88 @@ TEST_F(VersusDriverTest, ARoundCalledOffEndsForNobodyWithoutACardOrAResult) {
     battle_state() = kept_battle;
 }
 
+// What the series cover says in each state of the series: its score line, and under it
+// the round under way or next, or how the series ended; plain while a new series is being
+// agreed.
+TEST_F(VersusDriverTest, TheCoverSaysTheRoundOrHowTheSeriesEnded) {
+    const VersusSession s = session();
+    char msg[300] = "";
+    const struct {
+        const char* what;
+        VersusState state;
+        VersusSeriesState series;
+        uint8_t winner;
+        bool called_off, awaited;
+        const char* line;
+        const char* caption;
+    } cases[] = {
+        {"ready", VersusState::Queued, VersusSeriesState::Running, 0, false, false, "Alice  1 - 0  Bob",
+         "Getting ready..."},
+        {"between rounds", VersusState::BetweenRounds, VersusSeriesState::Running, 0, false, false,
+         "Alice  1 - 0  Bob", "Round 3 is next"},
+        {"round starting", VersusState::RoundStarting, VersusSeriesState::Running, 0, false, false,
+         "Alice  1 - 0  Bob", "Round 3"},
+        {"round running", VersusState::RoundRunning, VersusSeriesState::Running, 0, false, false,
+         "Alice  1 - 0  Bob", "Round 2"},
+        {"round called off", VersusState::RoundRunning, VersusSeriesState::Running, 0, true, false,
+         "Alice  1 - 0  Bob", "The series ended for nobody"},
+        {"won by player 1", VersusState::Over, VersusSeriesState::Won, 0, false, false, "Alice  1 - 0  Bob",
+         "Alice wins the series"},
+        {"won by player 2", VersusState::Over, VersusSeriesState::Won, 1, false, false, "Alice  1 - 0  Bob",
+         "Bob wins the series"},
+        {"drawn", VersusState::Over, VersusSeriesState::Drawn, 0, false, false, "Alice  1 - 0  Bob",
+         "The series is drawn"},
+        {"ended for nobody", VersusState::Over, VersusSeriesState::Ended, 0, false, false, "Alice  1 - 0  Bob",
+         "The series ended for nobody"},
+        {"the next series agreed", VersusState::Over, VersusSeriesState::Won, 0, false, true, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::capture_stdout([&] { ASSERT_TRUE(versus_queue_session(&s, 0, msg, sizeof msg)); });
+        VersusDriver& d = versus_driver();
+        d.named = true;  // its players known, as once an online series is set
+        d.state = c.state;
+        d.round = 2;
+        d.series.wins[0] = 1;
+        d.series.state = static_cast<uint8_t>(c.series);
+        d.series.winner = c.winner;
+        d.called_off = c.called_off;
+        if (c.awaited) versus_series_awaited();
+        char line[96], text[96];
+        versus_cover_texts(line, sizeof line, text, sizeof text);
+        EXPECT_STREQ(line, c.line);
+        EXPECT_STREQ(text, c.caption);
+        d.called_off = false;
+        test_support::capture_stdout([] { versus_end_session(0); });
+    }
+}
+
+// The cover hides the game's root between battles; over a battle only once the session
+// has ended its round (scored or forfeited under the page), never over one in play.
+TEST_F(VersusDriverTest, TheCoverHidesABattleOnlyOnceItsRoundHasEnded) {
+    const VersusSession s = session();
+    char msg[300] = "";
+    const uint8_t kept_scene = game_state().scene_cur;
+    const struct {
+        VersusState state;
+        uint8_t scene;
+        int active;
+    } cases[] = {
+        {VersusState::RoundRunning, kSceneBattle, 0}, {VersusState::RoundStarting, kSceneBattle, 0},
+        {VersusState::Over, kSceneBattle, 1},         {VersusState::BetweenRounds, kSceneBattle, 1},
+        {VersusState::RoundRunning, kSceneNone, 1},   {VersusState::Over, kSceneNone, 1},
+    };
+    test_support::capture_stdout([&] { ASSERT_TRUE(versus_queue_session(&s, 0, msg, sizeof msg)); });
+    for (const auto& c : cases) {
+        versus_driver().state = c.state;
+        game_state().scene_cur = c.scene;
+        EXPECT_EQ(versus_cover_active(), c.active) << static_cast<int>(c.state) << " in scene " << int(c.scene);
+    }
+    game_state().scene_cur = kept_scene;
+    test_support::capture_stdout([] { versus_end_session(0); });
+    EXPECT_EQ(versus_cover_active(), 0) << "no series";
+}
+
 TEST_F(VersusDriverTest, ForfeitReasonsReadAsText) {
     EXPECT_STREQ(versus_forfeit_reason_text(0), "left");
     EXPECT_STREQ(versus_forfeit_reason_text(1), "was not responding");

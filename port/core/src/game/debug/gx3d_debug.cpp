@@ -37,8 +37,10 @@ DebugModels g_debug;
 void debug_models_frame(int32_t frame) {
     if (model_slot(kDebugSlot) == nullptr && !model_slot_create(kDebugSlot)) return;
     if (g_debug.period == 0) {
-        const char* v = platform::env_switch(platform::EnvSwitch::DebugModelsPeriod);
-        const int32_t period = v != nullptr ? static_cast<int32_t>(std::atol(v)) : kDefaultPeriod;
+        uint64_t v = 0;
+        const int32_t period = platform::env_switch_whole(platform::EnvSwitch::DebugModelsPeriod, v)
+                                   ? static_cast<int32_t>(v)
+                                   : kDefaultPeriod;
         g_debug.period = period < 1 ? kDefaultPeriod : period;
     }
     if (g_debug.requested >= 0) {

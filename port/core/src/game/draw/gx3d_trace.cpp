@@ -44,8 +44,8 @@ void gx3d_frame_begin(int32_t frame) {
     if (!g_gx3d.dl_read) {
         g_gx3d.dl_read = true;
         parse_range(platform::env_switch(platform::EnvSwitch::DlRange), &g_gx3d.dl_first, &g_gx3d.dl_last);
-        if (const char* f = platform::env_switch(platform::EnvSwitch::DlFrame))
-            g_gx3d.dl_frame = static_cast<int32_t>(std::atol(f));
+        if (uint64_t f = 0; platform::env_switch_whole(platform::EnvSwitch::DlFrame, f))
+            g_gx3d.dl_frame = static_cast<int32_t>(f);
     }
     g_gx3d.dl_counter = 0;
     g_gx3d.dl_active = frame >= g_gx3d.dl_frame && g_gx3d.dl_first >= 0;

@@ -633,7 +633,8 @@ int32_t card_load_step() {
             }
             const int32_t result = CARDDelete(w.channel, w.file_name);
             if (!final_result(result)) return kCardStepRunning;
-            w.message = result == 0 ? kMsgDeleted : kMsgIoError;
+            // A disk too full to move the save aside is a full card, not a damaged one.
+            w.message = result == 0 ? kMsgDeleted : result == kNoSpace ? kMsgNoSpace : kMsgIoError;
             play(result == 0 ? kSoundSuccess : kSoundError);
             go(23);
             return kCardStepRunning;

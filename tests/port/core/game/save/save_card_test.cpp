@@ -2,6 +2,7 @@
 // a byte-for-byte round trip through a fresh card session, and a damaged save.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "port/core/src/gamedata/save_convert.h"
 #include "tests/support/card_fixtures.h"
 #include "tests/support/core_pad_buttons.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/game_pad_frames.h"
 #include "tests/support/player_permissions.h"
 #include "tests/support/run_program.h"
@@ -205,6 +207,95 @@ TEST_F(SaveCard, AReadOnlyCardFolderCouldNotBeSavedToAndIsNotCalledDamaged) {
         platform::card::card_api_reset_for_tests();
         platform::mutable_config().userPath = user_.c_str();
         CARDInit("GQWE", "Z9");
+    }
+}
+
+// A disk that is full or over its quota is no damaged card either: a new save is told
+// that the card is full (1601), a save over a save that it could not be saved (1608),
+// never the damaged card's message (1596).
+TEST_F(SaveCard, AFullDiskIsAFullCardAndNotADamagedOne) {
+    const struct {
+        const char* what;
+        bool earlier_save;
+        int error;
+        int32_t message;
+        std::vector<int32_t> states;
+    } cases[] = {
+        {"a new save on a full disk", false, ENOSPC, 1601, {0, 2, 4, 6, 23, 11}},
+        {"a new save over the quota", false, EDQUOT, 1601, {0, 2, 4, 6, 23, 11}},
+        {"a save over a save on a full disk", true, ENOSPC, 1608, {0, 2, 21, 8, 23, 11}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::TempDir user;
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = user.path().c_str();
+        CARDInit("GQWE", "Z9");
+        if (c.earlier_save) {
+            ASSERT_EQ(save_game(), kCardStepFinished);
+        }
+        std::vector<int32_t> states;
+        int32_t message = 0;
+        int frame_in_prompt = 0, frames_in_error = 0;
+        int32_t result = 0;
+        {
+            const test_support::FailingDisk full(c.error);
+            result = run([] { return card_save_step(0); },
+                         [&](int32_t state) -> uint32_t {
+                             if (state == 21) return ++frame_in_prompt == 2 ? kLeft : frame_in_prompt == 3 ? kA : 0u;
+                             if (state == 23) {
+                                 message = save_get_card_work().message;
+                                 return ++frames_in_error % 2 == 0 ? kA : 0u;
+                             }
+                             return state == 6 ? kA : 0u;
+                         },
+                         &states);
+        }
+        EXPECT_EQ(result, kCardStepFinished);
+        EXPECT_EQ(states, c.states);
+        EXPECT_EQ(message, c.message);
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = user_.c_str();
+        CARDInit("GQWE", "Z9");
+    }
+}
+
+// Deleting a damaged save on a disk too full to move it aside: the box says the card
+// is full (1601), not that it is damaged (1596), and the save is still there.
+TEST_F(SaveCard, ADeleteOnAFullDiskIsAFullCardAndNotADamagedOne) {
+    ASSERT_EQ(save_game(), kCardStepFinished);
+    const fs::path file = save_file();
+    std::vector<uint8_t> gci = card_test::read_bytes(file);
+    gci[kGciHeader + kSaveHeaderBytes + 1000] ^= 0x40;
+    card_test::write_bytes(file, gci);
+    for (const int error : {ENOSPC, EDQUOT}) {
+        SCOPED_TRACE(error);
+        platform::card::card_api_reset_for_tests();
+        CARDInit("GQWE", "Z9");
+        std::vector<int32_t> states;
+        int32_t message = 0;
+        int frames_in_error = 0, frames_in_confirmation = 0;
+        int32_t result = 0;
+        {
+            const test_support::FailingDisk full(error);
+            result = run([] { return card_load_step(); },
+                         [&](int32_t state) -> uint32_t {
+                             const CardWork& w = save_get_card_work();
+                             // Yes to "delete it?", then a fresh press of A on its confirmation.
+                             if (state == 40 && w.step == 1) return ++frames_in_confirmation % 2 == 0 ? kA : 0u;
+                             if (state == 40) return w.prompt_phase == 0 ? 0u : w.choice == 1 ? kA : kLeft;
+                             if (state == 23) {
+                                 message = w.message;
+                                 return ++frames_in_error % 2 == 0 ? kA : 0u;
+                             }
+                             return 0u;
+                         },
+                         &states);
+        }
+        EXPECT_EQ(result, kCardStepCancelled);
+        EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 3, 40, 41, 23, 11}));
+        EXPECT_EQ(message, 1601);
+        EXPECT_EQ(card_test::read_bytes(file), gci) << "the save was not deleted";
     }
 }
 
