@@ -387,10 +387,11 @@ void unlock_folders() {
     }
 }
 
-void say_start_refused(const PathText& text) {
+// exit_code: the code the start ends with, also when the display goes away under the box.
+void say_start_refused(const PathText& text, int exit_code = kExitStartFailed) {
     std::fprintf(stderr, "%s\n", text.text.c_str());
     if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox))
-        message_box_show_error(kTitle, text, nullptr, kExitStartFailed);
+        message_box_show_error(kTitle, text, nullptr, exit_code);
 }
 
 // Two copies on one folder would each save over the other's settings, memory card and
@@ -437,7 +438,7 @@ bool lock_folders() {
         int error_number = 0;
         g_folder_locks[i] = os_lock_file(lock_path.c_str(), &error_number);
         if (g_folder_locks[i] == kOsLockFailed) {
-            say_start_refused(lock_not_taken_text(lock_path, std::strerror(error_number), locked[i]));
+            say_start_refused(lock_not_taken_text(lock_path, error_number, locked[i]));
             unlock_folders();
             return false;
         }
@@ -501,7 +502,15 @@ int port_main(int argc, char** argv) {
     if (argc > 1 && is(argv[1], "--framegen-offline")) return framegen_offline_main(argc - 1, argv + 1);
 
     // The folder report creates nothing, so it runs before the folders are made.
-    if (port_wants_print_paths(argc, argv)) {
+    const bool print_paths = port_wants_print_paths(argc, argv);
+    // A folder past the system's limit is refused as a bad value is, before the report,
+    // the tool modes or a run name or make it: one kept cut short would be another folder.
+    PathText too_long;
+    if (!paths_folders_fit(&too_long)) {
+        std::fprintf(stderr, "%s\n", too_long.text.c_str());
+        return kExitBadCommandLine;
+    }
+    if (print_paths) {
         port_print_paths(argc, argv);
         return kExitOk;
     }
@@ -567,9 +576,11 @@ int port_main(int argc, char** argv) {
         return kExitStartFailed;
     }
     PathText folder_error;
-    if (!given_folders_are_folders(&folder_error)) {
-        say_start_refused(folder_error);
-        return kExitStartFailed;
+    const GivenFolders folders = check_given_folders(&folder_error);
+    if (folders != GivenFolders::fine) {
+        const int code = folders == GivenFolders::value_refused ? kExitBadCommandLine : kExitStartFailed;
+        say_start_refused(folder_error, code);
+        return code;
     }
     if (!lock_folders()) return kExitStartFailed;
     // The first start leaves the settings file the documents send the player to; a

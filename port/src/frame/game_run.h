@@ -34,7 +34,7 @@ constexpr uint64_t kPausedSleepNs = 8'000'000;
 constexpr uint64_t kWaitFrameIntervalNs = 33'000'000;
 constexpr uint64_t kWaitBackgroundAgeNs = 500'000'000;
 constexpr int32_t kWaitBackgroundMaxWidth = 1280;
-constexpr size_t kShotPathBytes = 512;
+constexpr size_t kShotPathBytes = 4096;  // any path the system opens, and its terminator
 
 // Answers the run's result (0 normal).
 int port_run_game(const PortRunOptions* options);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/base/env_switches.h"
 #include "platform/gfx/renderer.h"
@@ -106,9 +107,10 @@ void empty_tick(FramegenTick* t) {
 void dump_stream(const FramegenTick& t, int32_t tick) {
     const char* dir = platform::env_switch_nonempty(platform::EnvSwitch::FramegenDumpDir);
     if (dir == nullptr || !framegen_tick_selected(tick)) return;
-    char path[600];
-    std::snprintf(path, sizeof path, "%s/t%05d.bin", dir, tick);
-    if (FILE* f = std::fopen(path, "wb")) {
+    char name[24];
+    std::snprintf(name, sizeof name, "/t%05d.bin", tick);
+    const std::string path = std::string(dir) + name;  // whole, at any depth
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(t.stream.data(), 1, t.recorded_length, f);
         std::fclose(f);
     }

@@ -120,7 +120,7 @@ void tools_section() {
     menu_text_muted_path("Settings file: ", settings_file_path());
     // With --data-dir or in the per-user folder it is not in the game's folder.
     menu_text_muted_path("Screenshots: ", menu_screenshot_folder().c_str());
-    char card_folder[512];
+    char card_folder[kCardFolderBytes];
     if (card_slot_a_folder(card_folder, sizeof card_folder)) menu_text_muted_path("Memory card (slot A): ", card_folder);
     const char* card_dir = card_dir_setting();
     if (card_dir != nullptr && *card_dir)

@@ -238,7 +238,7 @@ void files_group() {
     ImGui::Dummy(ImVec2(0, 2 * menu_scale()));
     path_line("Settings file", settings_file_path());
     path_line("Mods folder", mods_dir());
-    char card_folder[512];
+    char card_folder[kCardFolderBytes];
     if (card_slot_a_folder(card_folder, sizeof card_folder)) {
         // A folder check that moved or could not read files says so here for the whole
         // run, and so does a folder that refuses saves.
@@ -503,6 +503,11 @@ bool menu_screenshot_path(char* out, size_t size, PathText* why) {
     // The name is taken by making its file at once, so that a shot not yet written (or
     // another copy of the game choosing in the same folder) never gets it twice.
     constexpr int32_t kScreenshotsPerSecond = 999;
+    // The longest name, the last number's, must fit whole: a name cut short is another file.
+    if (folder.size() + std::strlen(stem) + sizeof "/_999.png" > size) {
+        why->add("the folder ").add_path(folder).add(" is too long a path for a screenshot's name in it");
+        return false;
+    }
     std::snprintf(out, size, "%s/%s.png", folder.c_str(), stem);
     for (int32_t n = 2;; ++n) {
         int error = 0;

@@ -140,7 +140,7 @@ void autosave(uint64_t now) {
 void screenshot_frame() {
     if (g_core.screenshot_countdown <= 0) return;
     if (--g_core.screenshot_countdown != 0) return;
-    char path[1024];
+    char path[kOsPathMax + 1];
     PathText folder_why;
     char why[kScreenshotErrorBytes] = "";
     if (!menu_screenshot_path(path, sizeof path, &folder_why)) {

@@ -7,6 +7,7 @@
 
 #include "platform/base/byte_order.h"
 #include "port/src/flight/flight_selftest.h"
+#include "port/src/selftest/selftest_scratch.h"
 #include "port/src/selftest/selftest_flight.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
@@ -45,9 +46,7 @@ std::vector<uint8_t> head(const std::string& path, size_t n) {
 }
 
 void selftest_flight_ring(SelftestReporter& report) {
-    std::string folder = os_temp_folder();
-    if (folder.empty()) folder.push_back('.');
-    folder += "/qvx_flight_selftest";
+    const std::string folder = selftest_scratch_path("flight");
     char error[kErrorBytes];
     const int failed = port_flight_selftest(folder.c_str(), error, sizeof error);
     report.check(failed == 0,

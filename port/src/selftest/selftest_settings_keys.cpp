@@ -26,6 +26,7 @@
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_script.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/selftest/selftest_scratch.h"
 #include "port/src/selftest/selftest_file_lines.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
@@ -40,8 +41,6 @@ namespace {
 constexpr uint16_t kButtonA = 0x0100;
 constexpr uint16_t kButtonB = 0x0200;
 constexpr uint16_t kButtonStart = 0x1000;
-constexpr int32_t kCardFolderBytes = 512;
-constexpr size_t kPathBytes = 600;
 
 void key(SDL_Scancode code, bool down) {
     menu::key_event_push(code, down);
@@ -364,12 +363,14 @@ void selftest_settings_card_folder(SelftestReporter& report) {
 
 int selftest_settings_keys() {
     SelftestReporter report;
-    char folder[kPathBytes];
-    char path[kPathBytes + sizeof "/qvx_selftest_menu.ini"];
-    std::snprintf(path, sizeof path, "%s/qvx_selftest_menu.ini", path_temp_folder(folder, sizeof folder) ? folder : ".");
-    std::remove(path);
-    char previous[kPathBytes];
-    std::snprintf(previous, sizeof previous, "%s", settings_file_path());
+    const std::string file = selftest_scratch_path("menu.ini");
+    // Without it the settings would be saved over the player's own file.
+    if (file.empty()) {
+        report.check(false, "settings: the self test has no folder of its own to write its settings file in");
+        return report.failures();
+    }
+    const char* path = file.c_str();
+    const std::string previous = settings_file_path();
     settings_set_file_path(path);
     file_round_trip(report, path);
     gains(report);
@@ -387,7 +388,7 @@ int selftest_settings_keys() {
     }
     trace_switches(report);
     selftest_settings_card_folder(report);
-    settings_set_file_path(previous);
+    settings_set_file_path(previous.c_str());
     std::remove(path);
     return report.failures();
 }
