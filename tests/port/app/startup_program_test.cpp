@@ -746,7 +746,9 @@ TEST_F(Program, RefusedEnvironmentSwitchIsReportedAndStartUpGoesOn) {
         const std::string line =
             std::string("[port] ") + w.name + "=" + w.value + ": " + w.said + ", so the switch is left out\n";
         EXPECT_NE(r.err.find(line), std::string::npos) << line << r.err;
-        if (w.acted != nullptr) EXPECT_EQ(r.out.find(w.acted), std::string::npos) << r.out;
+        if (w.acted != nullptr) {
+            EXPECT_EQ(r.out.find(w.acted), std::string::npos) << r.out;
+        }
     }
     EXPECT_NE(r.err.find("[port] PORT_MOUSE_ENABLE: no switch, trace channel or setting of this program has that "
                          "name, so it is left out\n"),
