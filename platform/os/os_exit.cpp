@@ -11,4 +11,6 @@ void exit_at_once(int code) {
     _exit(code);
 }
 
+void exit_copy_at_once(int code) { _exit(code); }
+
 }  // namespace platform::os

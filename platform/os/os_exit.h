@@ -7,5 +7,8 @@ namespace platform::os {
 // handler and no static destructor: for an end forced while other threads still run,
 // whose objects those destructors would take from under them.
 [[noreturn]] void exit_at_once(int code);
+// The same without flushing: for a forked copy of the process, whose C stream
+// buffers hold the original's output too.
+[[noreturn]] void exit_copy_at_once(int code);
 
 }  // namespace platform::os

@@ -71,6 +71,9 @@ int on_x11_io_error(Display* display) {
     if (display == g_sdl_display.load() || display == g_probe_display.load()) return 0;
     // The box's own connection: Xlib's exit would run the static destructors beside
     // threads still going. The run was over when the box came; it ends as it would have.
+    // SDL shows a box from a copy of the process: where the run goes on after the box,
+    // that copy ends alone (shown in the process itself, the run ends with it).
+    if (g_box_exit_code.load() == kBoxRunGoesOn) os::exit_copy_at_once(1);
     if (const int code = g_box_exit_code.load(); code >= 0) {
         std::fprintf(stderr,
                      "talvor_qz: the connection to the display was lost while a message box waited: the run ends "
@@ -107,9 +110,10 @@ void survive_x11_connection_loss(void* display) {
 
 void end_run_when_x11_box_display_lost(int exit_code) {
     // SDL's box loads Xlib itself when no window was made before it.
-    if (exit_code >= 0 && !os::keep_library_loaded(kXlib)) return;
+    const bool box = exit_code >= 0 || exit_code == kBoxRunGoesOn;
+    if (box && !os::keep_library_loaded(kXlib)) return;
     g_box_exit_code = exit_code;
-    if (exit_code >= 0) install_io_error_handler();
+    if (box) install_io_error_handler();
 }
 
 bool x11_connection_lost() { return g_connection_lost.load(); }

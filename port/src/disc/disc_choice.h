@@ -59,7 +59,12 @@ bool disc_choice_may_ask(const char* disc_arg, const char* env_disc, bool dialog
 // The start-up choice; a failure has been shown to the user.
 DiscStartResult disc_choose_and_open(const char* disc_arg, const char* env_disc, bool dialog_allowed, SDL_Window* window);
 
-// Blocking dialog: 1 chosen (path_out filled), 0 cancelled, -1 the dialog cannot be shown.
+// The blocking dialog's answers.
+constexpr int kDiscDialogChosen = 1;
+constexpr int kDiscDialogCancelled = 0;  // cancelled, closed, or the program's window closed meanwhile
+constexpr int kDiscDialogFailed = -1;    // the dialog cannot be shown
+constexpr int kDiscDialogDisplayLost = -2;
+// Blocking dialog: one of the answers above (path_out filled when chosen).
 int disc_file_dialog(SDL_Window* window, const char* start_path, char path_out[kDiscPathBytes]);
 // Opens the dialog without waiting; the answer arrives in disc_dialog_answer().
 void disc_dialog_show(SDL_Window* window, const char* start_path);
@@ -67,5 +72,7 @@ void disc_dialog_show(SDL_Window* window, const char* start_path);
 int disc_dialog_script_answer(char path_out[kDiscPathBytes]);
 void disc_save_choice(const char* path);
 // The message on standard error and, when box, in a message box, where the disc image
-// at path (when given) and the settings file keep their names whole.
-void disc_show_error(const char* message, bool box, SDL_Window* window, const char* path = nullptr);
+// at path (when given) and the settings file keep their names whole. False when the
+// display went away under the box. With asks_again the dialog follows the box's close.
+bool disc_show_error(const char* message, bool box, SDL_Window* window, const char* path = nullptr,
+                     bool asks_again = false);
