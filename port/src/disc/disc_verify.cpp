@@ -17,6 +17,7 @@
 #include "platform/base/env_switches.h"
 #include "platform/base/text_copy.h"
 #include "platform/dvd/disc_image/nod.h"
+#include "port/src/disc/disc_check.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_digests.h"
 #include "port/src/disc/disc_files.h"
@@ -76,11 +77,45 @@ void publish(const DiscVerifyResult& record) {
     SDL_UnlockMutex(g_mutex);
 }
 
+// The check --verify-disc makes, with its words, but for the game data of the start's
+// checks: the image in use passed them when the game started, and reading them again
+// would change the tables the running game reads.
+const char* verify_whole(const char* path, DiscVerifyResult* record) {
+    disc_verify(path, record, false, true);
+    if (g_stop.load()) return "ERROR";
+    auto files = std::make_unique<DiscFilesCheck>();
+    DiscCheckFindings found;
+    found.digest = record;
+    found.refusal = disc_check_header(path);
+    found.files = files.get();
+    // An image that cannot be opened says so once.
+    if (record->status == kDiscVerifyFailed && !found.refusal.empty()) return "ERROR";
+    if (found.refusal.empty()) {
+        char error[kDiscVerifyMessageBytes];
+        found.files_checked = disc_check_files(path, files.get(), error, sizeof error, &g_stop);
+        if (!found.files_checked) found.files_error = error;
+    }
+    if (g_stop.load()) {
+        std::snprintf(record->message, sizeof record->message, "Stopped.");
+        record->status = kDiscVerifyFailed;
+        return "ERROR";
+    }
+    const DiscCheckOutcome outcome = disc_check_outcome(found);
+    std::string text = outcome.text;
+    // The read's own failure first, where the last word is another's, as the tool's two lines.
+    if (record->status == kDiscVerifyFailed && outcome.verdict != DiscCheckVerdict::error)
+        text = std::string(record->message) + " " + text;
+    platform::copy_text(record->message, sizeof record->message, text.c_str());
+    if (outcome.verdict == DiscCheckVerdict::refused || outcome.verdict == DiscCheckVerdict::damaged)
+        record->status = kDiscVerifyFailed;
+    return outcome.label;
+}
+
 int SDLCALL verify_thread(void*) {
     auto record = std::make_unique<DiscVerifyResult>();
-    disc_verify(g_verify_path, record.get(), false, true);
+    const char* label = verify_whole(g_verify_path, record.get());
     publish(*record);
-    std::printf("[disc] verify: %s\n", record->message);
+    std::printf("[disc] verify: %s: %s\n", label, record->message);
     std::fflush(stdout);
     return 0;
 }
@@ -193,11 +228,15 @@ void disc_verify(const char* path, DiscVerifyResult* out, bool print_progress, b
     for (uint64_t n = 0;; ++n) {
         size_t got = 0;
         char reason[256];
-        const DiscDigests::Piece piece = digests->wait_for_piece(n, &got, reason, sizeof reason);
+        uint64_t failed_at = 0;
+        const DiscDigests::Piece piece = digests->wait_for_piece(n, &got, reason, sizeof reason, &failed_at);
         if (piece == DiscDigests::Piece::Failed) {
+            // The library's reason may end its own sentence.
+            for (size_t end = std::strlen(reason); end > 0 && (reason[end - 1] == '.' || reason[end - 1] == ' ');)
+                reason[--end] = 0;
             std::snprintf(out->message, sizeof out->message,
                           "The disc image cannot be read to the end (at byte %llu): %s.",
-                          static_cast<unsigned long long>(out->hashed), reason);
+                          static_cast<unsigned long long>(failed_at), reason);
             out->status = kDiscVerifyFailed;
             break;
         }

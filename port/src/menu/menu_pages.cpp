@@ -192,8 +192,9 @@ void game_disc_group() {
     ImGui::BeginDisabled(verify.status == kDiscVerifyRunning || !path || !*path);
     if (menu_button("Verify disc")) disc_verify_start(path);
     ImGui::EndDisabled();
-    menu_item_help("Reads the whole disc image (about 1.4 GB) in the background and compares it with the retail "
-                   "disc. Only a warning: the game runs either way.");
+    menu_item_help("Reads the whole disc image (about 1.4 GB) in the background and checks it as --verify-disc "
+                   "does: its header, every file of it as the game reads it, and its digest. A file the game "
+                   "cannot use is named: the game holds where it needs it.");
     if (disc_change_dialog_unavailable()) typed_disc_row();
     // A whole image takes seconds to read: the page says why no answer has come yet.
     if (disc_change_checking()) menu_text_plain("%s", "Checking the files of the disc image chosen...");

@@ -34,6 +34,11 @@ protected:
         options.timeout_seconds = 60;
         return test_support::run_talvor(std::move(args), data_dir(), options);
     }
+    static size_t count(const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+        return n;
+    }
     static bool contains(const std::string& text, const std::string& part) {
         return text.find(part) != std::string::npos;
     }
@@ -194,6 +199,7 @@ TEST_F(DiscProgram, VerifyAndDumpRefuseACutOrOddImageWithTheStartsSentence) {
         const std::vector<std::string> verify_lines = test_support::lines_of(verify.err);
         ASSERT_FALSE(verify_lines.empty());
         EXPECT_TRUE(contains(verify_lines.back(), refusal)) << verify.err;
+        EXPECT_EQ(count(verify.out + verify.err, refusal), 1u) << "the refusal is said once:\n" << verify.out << verify.err;
         if (contains(verify.out, "[disc] SHA-256 ")) {
             EXPECT_EQ(verify_lines.back().rfind("[disc] verify: REFUSED: The disc image was read to the end (SHA-1 ", 0),
                       0u)
@@ -301,7 +307,8 @@ TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {
     // The verify runs the same check of the game data, whatever the digest says.
     ProgramResult verify = run({"--verify-disc", "--disc", dir_.file("bad.iso")});
     EXPECT_EQ(verify.exit_code, 1) << verify.out;
-    EXPECT_TRUE(contains(verify.err, "[disc] verify: ERROR: " + verdict)) << verify.err;
+    EXPECT_TRUE(contains(verify.err, "), but the game refuses it: " + verdict)) << verify.err;
+    EXPECT_EQ(count(verify.out + verify.err, verdict), 1u) << "said once: " << verify.out << verify.err;
     EXPECT_TRUE(contains(verify.out, "[disc] SHA-256 ")) << "the image is read to its end all the same: " << verify.out;
 
     ProgramResult dump = run({"--dump-data", dir_.file("dump"), "--disc", dir_.file("bad.iso")});
@@ -360,6 +367,44 @@ TEST_F(DiscProgram, VerifyDiscNamesEachFileTheGameCannotUse) {
         EXPECT_TRUE(contains(lines.back(), std::string(" files of the disc image cannot be used (") + c.says +
                                                "): the game cannot go on where it needs one of them."))
             << r.err;
+    }
+}
+
+// The Help page's Verify disc is the same check as --verify-disc: on the image the
+// game runs from, its line says what the tool's last line says, word for word, a
+// file the game cannot use named as the tool names it.
+TEST_F(DiscProgram, TheHelpPagesVerifyDiscSaysWhatVerifyDiscSays) {
+    std::string error;
+    const struct {
+        const char* what;
+        test_support::DiscFault fault;  // an empty path: the whole test disc
+        const char* verdict;
+    } cases[] = {
+        {"the whole test disc", {"", -1}, "[disc] verify: NOT COMPARED: "},
+        {"a world map file cut", {"map000W.dat", 1300}, "[disc] verify: DAMAGED: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string iso = dir_.file("checked.iso");
+        if (c.fault.path.empty()) {
+            ASSERT_TRUE(testdisc::write_test_disc(iso, error)) << error;
+        } else {
+            ASSERT_TRUE(test_support::write_disc_with_fault(c.fault, iso, &error)) << error;
+        }
+        ProgramResult tool = run({"--verify-disc", "--disc", iso});
+        const std::vector<std::string> tool_lines = test_support::lines_of(tool.out + tool.err);
+        std::string said;
+        for (const std::string& line : tool_lines)
+            if (line.rfind(c.verdict, 0) == 0) said = line;
+        ASSERT_FALSE(said.empty()) << tool.out << tool.err;
+
+        ProgramOptions options;
+        options.ready = [](const ProgramResult& so_far) { return contains(so_far.out, "[disc] verify: "); };
+        ProgramResult page = run({"--disc", iso, "--menu-script", "20:tab=help,40:disc=verify"}, options);
+        ASSERT_TRUE(page.ready) << page.out << page.err;
+        EXPECT_TRUE(contains(page.out, said + "\n")) << said << "\n" << page.out;
+        EXPECT_FALSE(contains(page.out, "That says nothing against the image") && c.fault.path.size())
+            << page.out;
     }
 }
 
