@@ -22,6 +22,7 @@ enum class EnvSwitch {
     DataDir,
     DebugMenu,
     DebugModelsPeriod,
+    DiscCheckDelayMs,
     DiscDialog,
     DisplayHz,
     DlFrame,

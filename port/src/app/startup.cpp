@@ -51,6 +51,7 @@
 #include "port/src/system/console.h"
 #include "port/src/system/message_box.h"
 #include "port/src/system/relaunch.h"
+#include "platform/window/window.h"
 #include "port/src/system/whole_number.h"
 #include "port/src/mods/manifest.h"
 #include "port/src/mods/mods_services.h"
@@ -663,7 +664,7 @@ int port_main(int argc, char** argv) {
     }
     OSInit();
     int result = port_run_game(&options);
-    menu_run_end();
+    menu_run_end(port_run_ended_by_close());
 
     crash_set_phase("shutting down after the game ended");
     shut_down({.mods_started = true, .remember_window = !options.self_test});
@@ -682,6 +683,13 @@ int port_main(int argc, char** argv) {
                      "talvor_qz: the display went away while the message box waited, so the program does not start "
                      "the game again by itself after all: start it again once the display is back\n");
         return port_exit_code(result, 0, true);
+    }
+    // Its new copy would find no display to open its window on.
+    if (starts_again && platform::window::display_connection_lost()) {
+        std::fprintf(stderr,
+                     "talvor_qz: the display went away, so the program does not start the game again by itself: "
+                     "start it again once the display is back\n");
+        return port_exit_code(result, 0, device_lost);
     }
     return port_exit_code(result, relaunch_run(), device_lost);
 }

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
+#include "platform/base/env_switches.h"
 #include "platform/dvd/disc_image/nod.h"
 #include "port/core/src/gamedata/file_convert.h"
 #include "port/src/disc/disc_choice.h"
+#include "port/src/system/os_services.h"
 
 namespace {
 
@@ -19,7 +22,20 @@ struct Walk {
     DiscFilesCheck* out;
     std::vector<uint8_t> buffer;
     std::vector<std::pair<std::string, uint32_t>> folders;  // a folder's path and the index past it
+    uint32_t delay_ms = 0;  // after each file: a test's slow disk
 };
+
+// A test's slow disk, within a wait a test can make: at most a second a file.
+constexpr uint32_t kMostDelayMs = 1000;
+
+uint32_t test_delay_ms() {
+    const char* value = platform::env_switch(platform::EnvSwitch::DiscCheckDelayMs);
+    if (value == nullptr) return 0;
+    const unsigned long ms = std::strtoul(value, nullptr, 10);
+    if (ms <= kMostDelayMs) return static_cast<uint32_t>(ms);
+    std::printf("[disc] PORT_DISC_CHECK_DELAY_MS=%s is more than a test waits: %u ms are taken\n", value, kMostDelayMs);
+    return kMostDelayMs;
+}
 
 std::string path_of(const Walk& walk, const char* name) {
     std::string path;
@@ -84,6 +100,8 @@ uint32_t on_entry(uint32_t index, uint32_t kind, const char* name, uint32_t valu
     }
     std::string why = read_whole(walk, index, value);
     if (!why.empty()) walk.out->faults.push_back({path, std::move(why)});
+    // In steps, so that a stop is taken at once.
+    for (uint32_t waited = 0; waited < walk.delay_ms && !stopped(walk); waited += 10) os_sleep_ms(10);
     return index + 1;
 }
 
@@ -104,7 +122,7 @@ bool disc_check_files(const char* path, DiscFilesCheck* out, char* message, size
                       why ? why : "its file table cannot be read.");
         return false;
     }
-    Walk walk{partition, stop, out, std::vector<uint8_t>(kReadChunkBytes), {}};
+    Walk walk{partition, stop, out, std::vector<uint8_t>(kReadChunkBytes), {}, test_delay_ms()};
     const bool walked = nod_partition_iterate_fst(partition, on_entry, &walk) == 0;
     nod_free(partition);
     if (stopped(walk)) {

@@ -411,6 +411,17 @@ int disc_change_poll(char* message, size_t size, TextSpan* path, bool start_agai
     return -1;
 }
 
+bool disc_change_abandon() {
+    if (g_change_pending != ChangeStep::checking_files) return false;
+    g_files.stop.store(true);
+    files_check_join();
+    g_change_pending = ChangeStep::none;
+    std::printf("[disc] Change disc: the check of %s was stopped by the program's close: nothing was saved\n",
+                g_files.path);
+    std::fflush(stdout);
+    return true;
+}
+
 bool disc_change_dialog_unavailable() { return g_dialog_unavailable; }
 
 void disc_change_typed(const char* path) {

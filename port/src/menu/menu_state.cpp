@@ -423,8 +423,14 @@ void menu_frame(int32_t n) {
     menu_draw_toasts(shader_top);
 }
 
-void menu_run_end() {
+void menu_run_end(bool closed) {
     if (!g_core.ready) return;
+    // A close waits for nothing: a whole image takes seconds to read, under a window
+    // that would stand frozen, and a check under a disc hold would start a new copy.
+    if (closed) {
+        disc_change_abandon();
+        return;
+    }
     menu_disc_change_poll();
     // An image chosen just before the end has its files checked to the end and is saved,
     // as the frames would have done had the run gone on.

@@ -389,6 +389,36 @@ TEST_F(MapProgram, ChangeDiscWhileTheDiscErrorHoldsTheMapStartsAgainWithTheNewIm
     }
 }
 
+// The program closed while the image chosen in Change disc... has its files read,
+// under the disc error that would start it again on that image: the check stops at
+// once, nothing is saved, and no new copy starts.
+TEST_F(MapProgram, AProgramClosedDuringChangeDiscsCheckSavesNothingAndStartsNoCopy) {
+    const std::string good = dir_.file("good.iso");
+    std::string error;
+    ASSERT_TRUE(testdisc::write_test_disc(good, error)) << error;
+    const std::string iso = dir_.file("qz.iso");
+    const test_support::DiscErrorRun run = test_support::run_until_disc_error(
+        {"map000W.dat"}, iso, data_dir(),
+        {"--debug-menu", "--window", "640x480", "--window-pos", "0,0", "--input-script", local_map_row(),
+         "--menu-script", "450:key=F1,560:clickon=Help,590:wheel=200:300:-3,620:clickon=Change disc..."},
+        [&](test_support::Screen* screen) { return read_screen(screen); },
+        // The close comes while the check reads, a second a file: a slow disk.
+        [&](const test_support::ProgramResult& so_far) {
+            return has(so_far.out, "[disc] Change disc: checking the files of " + good);
+        },
+        {{"PORT_DISC_DIALOG", good}, {"PORT_DISC_CHECK_DELAY_MS", "1000"}});
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.ready) << run.seen << "\n" << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
+    EXPECT_FALSE(run.result.timed_out);
+    EXPECT_EQ(run.result.exit_code, 0) << run.result.err.substr(0, 4000);
+    EXPECT_TRUE(has(out, "[disc] Change disc: the check of " + good +
+                             " was stopped by the program's close: nothing was saved\n"))
+        << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
+    EXPECT_FALSE(has(out, "[menu] Change disc: ")) << "no answer after the close";
+    EXPECT_FALSE(has(out, "[relaunch] started")) << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
+    EXPECT_FALSE(has(test_support::read_text_file(data_dir() + "/talvor_qz.ini"), "disc.path = " + good));
+}
+
 // A debug script whose start block leaves the script's mode: the map waits in its
 // free cursor with player unit 0 on the map.
 std::vector<uint8_t> free_cursor_script() {
