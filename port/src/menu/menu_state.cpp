@@ -22,6 +22,7 @@
 #include "port/src/input/input.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_developer.h"
+#include "port/src/menu/menu_device_note.h"
 #include "port/src/menu/menu_disc_hold.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_gamepad.h"
@@ -420,6 +421,7 @@ void menu_frame(int32_t n) {
     const float shader_top = menu_draw_shader_progress();
     menu_draw_card_jump_overlay();
     menu_draw_disc_hold();
+    menu_draw_device_note();
     menu_draw_toasts(shader_top);
 }
 

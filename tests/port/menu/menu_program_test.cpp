@@ -65,6 +65,42 @@ TEST_F(MenuProgram, AToggleChangedWithKeysIsAppliedAndSaved) {
     EXPECT_TRUE(has(saved_while_open, "audio.mute = true")) << saved_while_open;
 }
 
+// A start that finds no graphics adapter that draws (no Vulkan driver, no EGL) falls
+// back to WebGPU's Null device: the window says so, at its top, in the menu's own
+// drawing, what is missing and what to install; a Null device asked for says nothing.
+TEST_F(MenuProgram, OnTheFallbackDeviceTheWindowSaysWhatIsMissing) {
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "the Null device asked for" : "the fallback");
+        ProgramOptions options;
+        options.env_set["VK_ICD_FILENAMES"] = dir_.file("no-such-driver.json");
+        options.env_set["__EGL_VENDOR_LIBRARY_FILENAMES"] = dir_.file("no-such-vendor.json");
+        if (asked) test_support::on_null_device(options);
+        int lit = -1;
+        options.ready = [&](const ProgramResult& so_far) {
+            if (!has(so_far.out, "[port] frame 60 ") && !has(so_far.out, "[menu] device note: ")) return false;
+            test_support::Screen screen;
+            if (!read_screen(&screen) || screen.width < 640 || screen.height < 480) return false;
+            // The note's panel over the black picture, in the window's top rows.
+            lit = 0;
+            for (uint32_t y = 0; y < 120; ++y)
+                for (uint32_t x = 0; x < 640; ++x) {
+                    const test_support::Rgb& p = screen.at(x, y);
+                    if (p.r + p.g + p.b > 45) ++lit;
+                }
+            return asked || lit > 10000;
+        };
+        options.timeout_seconds = 120;
+        ProgramResult r = run({"--window-pos", "0,0", "--log-every", "60"}, options);
+        ASSERT_TRUE(r.ready) << "lit pixels at the top: " << lit << "\n" << r.out << r.err;
+        const std::string note = "[menu] device note: No graphics adapter that draws was found, so the game's picture "
+                                 "stays black (WebGPU's Null device); only this menu is drawn. Install a Vulkan driver";
+        EXPECT_EQ(has(r.out, note), !asked) << r.out;
+        if (asked) {
+            EXPECT_LT(lit, 100) << "no note for a Null device asked for";
+        }
+    }
+}
+
 // Change disc collects its answer on the next frame: a good image is saved and
 // shown, a missing one is refused, and a second change before the answer says so.
 TEST_F(MenuProgram, ScriptedDiscChangesAreAnsweredAndSaved) {
