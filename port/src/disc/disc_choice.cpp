@@ -35,7 +35,8 @@ const SettingDesc kDiscPathSetting = {
             "Read when the game starts",
     .restart = 1};
 
-constexpr size_t kStartMessageBytes = 1600;
+// A sentence that names a path as long as the system takes, whole.
+constexpr size_t kStartMessageBytes = kDiscPathBytes + 1024;
 constexpr char kRetailId[kDiscIdBytes] = {'G', 'Q', 'W', 'E', 'Z', '9'};
 constexpr const char* kTitle = "Talvor! The Marrowgate Kingdom";
 
@@ -88,7 +89,9 @@ void SDLCALL dialog_callback(void*, const char* const* files, int) {
         // empty line of output, which names no file.
         g_answer.state.store(DiscDialogState::Cancelled);
     } else {
-        platform::copy_text(g_answer.path, sizeof g_answer.path, files[0]);
+        const size_t bytes = std::strlen(files[0]);
+        g_answer.too_long_bytes = bytes > kOsPathMax ? bytes : 0;
+        platform::copy_text(g_answer.path, sizeof g_answer.path, g_answer.too_long_bytes ? "" : files[0]);
         g_answer.state.store(DiscDialogState::Chosen);
     }
 }
@@ -97,6 +100,13 @@ void SDLCALL dialog_callback(void*, const char* const* files, int) {
 
 DiscDialogAnswer& disc_dialog_answer() {
     return g_answer;
+}
+
+void disc_path_too_long_text(size_t bytes, char* message, size_t size) {
+    std::snprintf(message, size,
+                  "The path given is %zu bytes long: this system opens no path longer than %zu bytes, so no disc "
+                  "image can be read there.",
+                  bytes, kOsPathMax);
 }
 
 void disc_register_settings() {
@@ -322,6 +332,7 @@ void disc_dialog_show(SDL_Window* window, const char* start_path) {
         if (last) folder.assign(start_path, last + 1);
     }
     g_answer.path[0] = 0;
+    g_answer.too_long_bytes = 0;
     g_answer.state.store(DiscDialogState::Waiting);
     if (g_dialog_props) SDL_DestroyProperties(g_dialog_props);
     g_dialog_props = SDL_CreateProperties();
@@ -449,13 +460,16 @@ DiscStartResult disc_choose_and_open(const char* disc_arg, const char* env_disc,
             show_without_dialog(message, window);
             return DiscStartResult::Failed;
         }
-        if (disc_open_for_game(chosen, message, sizeof message)) {
+        if (g_answer.too_long_bytes != 0) {
+            disc_path_too_long_text(g_answer.too_long_bytes, message, sizeof message);
+        } else if (disc_open_for_game(chosen, message, sizeof message)) {
             remember(chosen, kDiscSourcePicked);
             disc_save_choice(chosen);
             return DiscStartResult::Opened;
         }
         size_t used = std::strlen(message);
-        std::snprintf(message + used, sizeof message - used, "\n\nChoose %s disc image.", chosen[0] ? "another" : "a");
+        std::snprintf(message + used, sizeof message - used, "\n\nChoose %s disc image.",
+                      chosen[0] || g_answer.too_long_bytes ? "another" : "a");
         shown_under_lost_display = !disc_show_error(message, true, window, chosen, true);
         start_path = chosen;
     }

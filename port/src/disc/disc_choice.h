@@ -8,21 +8,27 @@
 #include <cstddef>
 
 #include "platform/dvd/disc_image/nod.h"
+#include "port/src/system/os_services.h"
 
 enum DiscSource : int { kDiscSourceNone = 0, kDiscSourceCommandLine = 1, kDiscSourceEnvironment = 2,
                         kDiscSourceSetting = 3, kDiscSourcePicked = 4 };
 
-constexpr size_t kDiscPathBytes = 1024;
+// Any path the system opens, whole.
+constexpr size_t kDiscPathBytes = kOsPathMax + 1;
 constexpr size_t kDiscIdBytes = 6;
 constexpr size_t kDiscTitleBytes = 65;
 
 enum class DiscDialogState : int { Waiting = 0, Chosen = 1, Cancelled = 2, Failed = 3 };
 
-// The file dialog's answer. The path is written before the state.
+// The file dialog's answer. The path is written before the state. A path longer than
+// any the system opens is not kept: its length is (path empty), to be refused with it.
 struct DiscDialogAnswer {
     std::atomic<DiscDialogState> state;
     char path[kDiscPathBytes];
+    size_t too_long_bytes;
 };
+// The refusal of a path too long for the system to open, with its length.
+void disc_path_too_long_text(size_t bytes, char* message, size_t size);
 DiscDialogAnswer& disc_dialog_answer();
 
 void disc_register_settings();

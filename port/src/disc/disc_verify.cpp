@@ -338,6 +338,7 @@ void disc_change_begin(SDL_Window* window) {
     DiscDialogAnswer& answer = disc_dialog_answer();
     if (platform::env_switch(platform::EnvSwitch::DiscDialog)) {
         answer.path[0] = 0;
+        answer.too_long_bytes = 0;
         int chosen = disc_dialog_script_answer(answer.path);
         answer.state.store(chosen ? DiscDialogState::Chosen : DiscDialogState::Cancelled);
         std::printf("[disc] Change disc: answered by PORT_DISC_DIALOG: %s\n", chosen ? answer.path : "cancel");
@@ -376,6 +377,11 @@ int disc_change_poll(char* message, size_t size, TextSpan* path, bool start_agai
         std::snprintf(message, size,
                       "No file dialog can be shown on this system: type the disc image's path in the field Disc image "
                       "path of this page and press Enter.");
+        return -1;
+    }
+    if (answer.too_long_bytes != 0) {
+        disc_path_too_long_text(answer.too_long_bytes, message, size);
+        std::printf("[disc] Change disc refused: %s\n", message);
         return -1;
     }
     bool usable = false;
@@ -438,8 +444,13 @@ void disc_change_typed(const char* path) {
     if (typed.empty()) return;
     typed = os_expand_home(typed.c_str());
     DiscDialogAnswer& answer = disc_dialog_answer();
-    platform::copy_text(answer.path, sizeof answer.path, typed.c_str());
+    // Taken whole, or refused with its length: never cut to another path.
+    answer.too_long_bytes = typed.size() > kOsPathMax ? typed.size() : 0;
+    platform::copy_text(answer.path, sizeof answer.path, answer.too_long_bytes ? "" : typed.c_str());
     answer.state.store(DiscDialogState::Chosen);
-    std::printf("[disc] Change disc: the path typed: %s\n", answer.path);
+    if (answer.too_long_bytes)
+        std::printf("[disc] Change disc: the path typed is %zu bytes long\n", answer.too_long_bytes);
+    else
+        std::printf("[disc] Change disc: the path typed: %s\n", answer.path);
     g_change_pending = ChangeStep::answered;
 }
