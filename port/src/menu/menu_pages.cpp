@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "platform/start/platform.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/gamedata/dol_tables.h"
@@ -167,6 +168,18 @@ void typed_disc_row() {
     ImGui::BeginDisabled(disc_change_pending() || typed.empty());
     const bool use = menu_button("Use this image");
     ImGui::EndDisabled();
+    // The row comes when Change disc... finds no dialog, perhaps below the page's view
+    // (a large menu size): the page is brought to it once, as to the answer of a click.
+    static bool brought_into_view = false;
+    if (!brought_into_view) {
+        brought_into_view = true;
+        // The page scrolls, not the card the row lies in.
+        ImGuiWindow* window = ImGui::GetCurrentWindow();
+        ImGuiWindow* page = (window->Flags & ImGuiWindowFlags_ChildWindow) && window->ParentWindow
+                                ? window->ParentWindow
+                                : window;
+        ImGui::SetScrollFromPosY(page, ImGui::GetItemRectMax().y - page->Pos.y, 1.0f);
+    }
     if ((enter || use) && !typed.empty()) disc_change_typed(typed.c_str());
 }
 

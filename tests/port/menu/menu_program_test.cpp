@@ -181,6 +181,54 @@ TEST_F(MenuProgram, ChangeDiscWithoutAFileDialogTakesATypedPath) {
     }
 }
 
+// The row Disc image path comes into view when Change disc... finds no dialog, so a
+// click goes straight to its field at any window and menu size; and the path typed is
+// checked before it is saved: an image the start refuses, or one with a file the game
+// cannot use, is refused and disc.path is left as it was.
+TEST_F(MenuProgram, TheTypedPathRowComesIntoViewAndARefusedImageIsNotSaved) {
+    const std::string good = dir_.file("other.iso");
+    disc_test::write_disc(good, {.title_files = true});
+    const std::string japanese = dir_.file("jp.iso");
+    disc_test::write_disc(japanese, {.game_code = "GQWJ", .title_files = true});
+    const std::string cut_map = dir_.file("cut-map.iso");
+    disc_test::write_disc(cut_map,
+                          {.title_files = true, .extra_files = {{"map/map001w.dat", std::vector<uint8_t>(1300, 0)}}});
+    const struct {
+        const char* window;
+        const char* scale;
+        std::string typed;
+        std::string answer;  // the start of the menu's answer line
+    } cases[] = {
+        {"1920x1080", "2", good, "[menu] Change disc: Saved: the game starts with " + good},
+        {"640x480", "2.5", japanese, "[menu] Change disc: This disc is GQWJZ9, the Japanese version"},
+        {"1280x720", "1", cut_map, "[menu] Change disc: Not saved: " + cut_map + ": 1 of the "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + " at menu size " + c.scale + ": " + c.typed);
+        std::filesystem::remove(settings_file());
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.env_set["SDL_FILE_DIALOG_DRIVER"] = "none";  // as on a system with no dialog to show
+        options.ready = [&](const ProgramResult& so_far) {
+            const size_t asked = so_far.out.find("[menu] Change disc: No file dialog");
+            return (asked != std::string::npos && so_far.out.find("[menu] Change disc: ", asked + 1) != std::string::npos) ||
+                   has(so_far.out, "[menu] gave up\n");
+        };
+        // No wheel before the field's click: the page brought it into view.
+        ProgramResult r = run({"--window", c.window, "--set", std::string("menu.scale=") + c.scale, "--menu-script",
+                               "20:tab=help,24:wheelto=Change disc...,150:clickon=Change disc...,"
+                               "290:clickon=Disc image path,300:text=" + c.typed +
+                                   ",320:key=Return,500:toast=gave up"},
+                              options);
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        EXPECT_FALSE(has(r.out, "the menu shows nothing of that name to click")) << r.out;
+        EXPECT_TRUE(has(r.out, "[disc] Change disc: the path typed: " + c.typed + "\n")) << r.out;
+        EXPECT_TRUE(has(r.out, c.answer)) << r.out;
+        const bool saved = has(test_support::read_text_file(settings_file()), "disc.path = " + c.typed);
+        EXPECT_EQ(saved, c.typed == good);
+    }
+}
+
 // The toggle key opens the menu and Esc from the sidebar closes it, saying so.
 TEST_F(MenuProgram, TheToggleKeyOpensAndEscCloses) {
     ProgramOptions options;
