@@ -10,5 +10,7 @@ namespace platform::os {
 // The same without flushing: for a forked copy of the process, whose C stream
 // buffers hold the original's output too.
 [[noreturn]] void exit_copy_at_once(int code);
+// This process's id: a forked copy's differs from the one of the process it came from.
+int process_id();
 
 }  // namespace platform::os

@@ -728,6 +728,51 @@ TEST_F(DisplayProgram, AnXServerThatEndsUnderAMessageBoxEndsTheRunWithItsCode) {
     }
 }
 
+// The X id of the first window named `name` once one is shown, or empty after a minute.
+std::string window_id_named(const std::string& name) {
+    for (int i = 0; i < 600; ++i) {
+        FILE* pipe = popen(("xwininfo -root -tree 2>/dev/null | grep -F '\"" + name + "\"'").c_str(), "r");
+        char line[512] = {};
+        bool got = pipe && std::fgets(line, sizeof line, pipe) != nullptr;
+        if (pipe) pclose(pipe);
+        if (got) {
+            std::istringstream words(line);
+            std::string id;
+            words >> id;
+            return id;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+// A message box whose window another program destroys (xdotool windowclose) ends as
+// its close would, said in one sentence, without Xlib's raw error report.
+TEST_F(DisplayProgram, AMessageBoxDestroyedByAnotherProgramEndsAsItsCloseInOneSentence) {
+    const std::string not_a_folder = dir_.file("a file");
+    test_support::write_text_file(not_a_folder, "");
+    std::atomic<bool> closed = false;
+    std::thread tool([&] {
+        const std::string id = window_id_named("Talvor! The Marrowgate Kingdom");
+        if (id.empty()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        closed = xdotool("windowclose " + id) == 0;
+    });
+    ProgramOptions options;
+    options.env_set["PORT_NO_MESSAGE_BOX"] = "0";
+    options.env_set["PORT_DATA_DIR"] = not_a_folder;
+    ProgramResult r = run({"--log-every", "0"}, options);
+    tool.join();
+    ASSERT_TRUE(closed) << "the box never appeared:\n" << r.out << r.err;
+    EXPECT_FALSE(r.timed_out) << "the run waited on for a box that was gone";
+    EXPECT_EQ(r.exit_code, 1) << "signal " << r.signal << "\n" << r.err;
+    EXPECT_TRUE(contains(r.err, "talvor_qz: the message box was closed by another program: the run ends as the box's "
+                                "close would have ended it (exit code 1)\n"))
+        << r.err;
+    EXPECT_FALSE(contains(r.err, "X Error of failed request")) << r.err;
+    EXPECT_FALSE(contains(r.err, "Major opcode")) << r.err;
+}
+
 // A graphics device lost for a reason of its own while a battle draws (a driver
 // reset, here brought about on purpose) is no crash: the run says so in a sentence on
 // the console and in a message box, saves as a close does, and ends with its own exit
