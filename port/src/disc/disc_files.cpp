@@ -8,7 +8,9 @@
 
 #include "platform/base/env_switches.h"
 #include "platform/dvd/disc_image/nod.h"
+#include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/gamedata/file_convert.h"
+#include "port/core/src/gamedata/scene_archive.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/system/os_services.h"
 
@@ -52,8 +54,23 @@ std::string reason_part(const char* why) {
     return text;
 }
 
+// How many members the game addresses in a scene archive it lays out at its start
+// (the stages' and arenas' scenery, the event scenes), or 0 for any other file.
+int32_t archive_members(const std::string& path) {
+    unsigned number = 0;
+    char end = 0;
+    if (std::sscanf(path.c_str(), "Model/LOCAL%2u.MRG%c", &number, &end) == 1 && path.size() == 17 &&
+        number < static_cast<unsigned>(kStageTables))
+        return kSceneryPieces;
+    if (std::sscanf(path.c_str(), "Model/BATTLE%2u.MRG%c", &number, &end) == 1 && path.size() == 18 &&
+        number < static_cast<unsigned>(kRetailArenaTables))
+        return kSceneryPieces;
+    return path == "Model/SCENE.MRG" ? kEventSceneModels : 0;
+}
+
 // The file read whole, as the game's reads would take it: empty when it reads, else why not.
-std::string read_whole(Walk& walk, uint32_t index, uint64_t length) {
+// Its bytes go to `kept` when one is given.
+std::string read_whole(Walk& walk, uint32_t index, uint64_t length, std::vector<uint8_t>* kept = nullptr) {
     NodHandle* file = nullptr;
     if (nod_partition_open_file(walk.partition, index, &file) != 0 || file == nullptr) {
         const std::string why = reason_part(nod_error_message());
@@ -71,6 +88,7 @@ std::string read_whole(Walk& walk, uint32_t index, uint64_t length) {
                           static_cast<unsigned long long>(got), static_cast<unsigned long long>(length));
             return std::string(text) + ": " + (why.empty() ? std::string("the image ends there") : why);
         }
+        if (kept) kept->insert(kept->end(), walk.buffer.data(), walk.buffer.data() + n);
         got += static_cast<uint64_t>(n);
     }
     return {};
@@ -98,7 +116,16 @@ uint32_t on_entry(uint32_t index, uint32_t kind, const char* name, uint32_t valu
             return index + 1;
         }
     }
-    std::string why = read_whole(walk, index, value);
+    // A scene archive is walked member by member as the game lays it out at its start.
+    const int32_t members = archive_members(path);
+    std::vector<uint8_t> bytes;
+    std::string why = read_whole(walk, index, value, members > 0 ? &bytes : nullptr);
+    if (why.empty() && members > 0 && !stopped(walk)) {
+        std::vector<uint32_t> offsets(static_cast<size_t>(members) + 1);
+        char reason[200];
+        if (!scene_archive_offsets(bytes.data(), bytes.size(), members, offsets.data(), reason, sizeof reason))
+            why = std::string("cannot be laid out as the game lays out its scenery archives: ") + reason;
+    }
     if (!why.empty()) walk.out->faults.push_back({path, std::move(why)});
     // In steps, so that a stop is taken at once.
     for (uint32_t waited = 0; waited < walk.delay_ms && !stopped(walk); waited += 10) os_sleep_ms(10);
