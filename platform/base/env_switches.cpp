@@ -121,7 +121,7 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {ShaderMsg, "PORT_SHADER_MSG", "0: no shader preparation message; demo: show it; else the setting decides"},
     {ShotDelayMs, "PORT_SHOT_DELAY_MS", "wait this many milliseconds before each screenshot", EnvForm::WholeNumber},
     {SkipDepthCopy, "PORT_SKIP_DEPTH_COPY", "1: drop depth-format EFB copies with MSAA off too (see effects.md, MSAA)", EnvForm::ZeroOrOne},
-    {SkipThpPlayerTest, "PORT_SKIP_THP_PLAYER_TEST", "--selftest: leave the movie player checks out of the movie group", EnvForm::ZeroOrOne},
+    {SkipThpPlayerTest, "PORT_SKIP_THP_PLAYER_TEST", "--selftest: 1 leaves the movie player's checks out of the thp group", EnvForm::ZeroOrOne},
     {StallPressShot, "PORT_STALL_PRESS_SHOT",
      "test: the folder of a screenshot of the stall box as the automation's key or pad press reaches its button"},
     {StartBattle, "PORT_START_BATTLE", "start a battle on this arena from the title (--start-battle)"},

@@ -52,7 +52,8 @@ const UsageLine kUsage[] = {
     {"--disc <path>", "the disc image (else TALVOR_DISC, the setting disc.path, then a file dialog)"},
     {"--set key=value", "any setting of talvor_qz.ini, for this run only (not written to the file)"},
     {"--no-mods", "run without mods"},
-    {"--verify-disc", "hash the disc image, compare it with the retail disc and exit (no window, no dialog)"},
+    {"--verify-disc", "check the disc image as a start does and each of its files as the game reads it, print its "
+                     "digests and exit (no window, no dialog)"},
     {"--dump-data <dir>",
      "write the disc's tables, text and mission scripts for a mod to start from (and what the installed mods add) "
      "and exit"},

@@ -1,5 +1,5 @@
-// The Controls tab: the menu key, fast forward, mouse play, the card jumps, the 20
-// pad slots' keyboard and gamepad bindings with their capture, and the deadzones.
+// The Controls tab: the menu key, the 20 pad slots' keyboard and gamepad bindings
+// with their capture, fast forward, mouse play, the card jumps and the deadzones.
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
@@ -235,7 +235,10 @@ void menu_pad_binding_text(int slot, char* out, size_t size) {
 }
 
 void menu_page_controls() {
+    // The bindings are what a player comes here for: right under the key that opens the menu.
     menu_key_row();
+    bindings();
+
     menu_section_heading("Fast forward (hold)");
     menu_setting_slider_int("ff.speed", nullptr, "%dx");
     fast_forward_button(true);
@@ -261,8 +264,6 @@ void menu_page_controls() {
     menu_section_heading("Card menu jumps");
     menu_setting_toggle("input.card_jumps");
     menu_text_muted("%s", "Quick jumps in the monster grid of Diro Veza Du and the challenge.");
-
-    bindings();
 
     menu_section_heading("Gamepad");
     const char* pad = input_pad0_name();
@@ -290,8 +291,8 @@ void menu_page_controls() {
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(std::max(window_width, 1.0f), FLT_MAX));
     if (ImGui::BeginPopupModal("Reset controls?", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + sentence);
-        ImGui::TextUnformatted("Every row of this page goes back to its default: the menu key, fast forward, the "
-                               "mouse settings, the card menu jumps, every keyboard and gamepad binding and the "
+        ImGui::TextUnformatted("Every row of this page goes back to its default: the menu key, every keyboard and "
+                               "gamepad binding, fast forward, the mouse settings, the card menu jumps and the "
                                "deadzones.");
         ImGui::PopTextWrapPos();
         ImGui::Spacing();

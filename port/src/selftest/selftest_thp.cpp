@@ -442,6 +442,8 @@ int selftest_thp() {
     SelftestReporter report;
     const MovieShape shape = expected_movie();
     byte_order(report, shape);
-    if (platform::env_switch(platform::EnvSwitch::SkipThpPlayerTest) == nullptr) player(report, shape);
+    // 0 keeps the player's checks, as not setting the switch does.
+    const char* skip_player = platform::env_switch(platform::EnvSwitch::SkipThpPlayerTest);
+    if (skip_player == nullptr || std::strcmp(skip_player, "1") != 0) player(report, shape);
     return report.failures();
 }

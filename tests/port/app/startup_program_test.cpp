@@ -107,6 +107,8 @@ TEST_F(Program, HelpListsTheGroupsWithAlignedHelpTexts) {
     const char* expected_lines[] = {
         "Playing:",
         "  --disc <path>          the disc image (else TALVOR_DISC, the setting disc.path, then a file dialog)",
+        "  --verify-disc          check the disc image as a start does and each of its files as the game reads it, "
+        "print its digests and exit (no window, no dialog)",
         "Files (by default everything is in the program's folder; see --print-paths):",
         "  --data-dir <dir>       keep everything the game writes in this folder instead (PORT_DATA_DIR; created if "
         "missing)",

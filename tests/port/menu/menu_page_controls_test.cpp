@@ -171,6 +171,22 @@ std::string without_blanks(std::string text) {
     return text;
 }
 
+// A player opens the page to change a key: the Bindings are the card right after the
+// menu key's, before fast forward, the mouse and the card jumps, on a small and a large
+// display alike.
+TEST(MenuPageControls, TheBindingsComeRightAfterTheMenuKey) {
+    for (const ImVec2 display : {ImVec2(640, 480), ImVec2(1280, 960)}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(display.x)));
+        test_support::MenuPageLayout layout(display.x, display.y);
+        layout.draw(menu::kTabControls, menu::menu_page_controls);
+        const std::vector<ImGuiWindow*> cards = layout.cards();
+        ASSERT_GE(cards.size(), 3u);
+        EXPECT_EQ(cards[0], layout.card("Menu key"));
+        EXPECT_EQ(cards[1], layout.card("Bindings"));
+        EXPECT_EQ(cards[2], layout.card("Fast forward (hold)"));
+    }
+}
+
 // With a gamepad connected each binding shows the controller's own button and that it
 // is the default ("Right stick up  (Default)"): on the narrowest page, at the largest
 // menu size, a binding too long for its button is cut with an ellipsis at the button's

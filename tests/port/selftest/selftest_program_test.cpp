@@ -101,13 +101,13 @@ const PassFloor kPassFloors[] = {
     {"audio", 73, ""},
 };
 
-// The groups the README's section on the self test's SKIP lines names, one a bullet
+// The groups the self test page's section on its SKIP lines names, one a bullet
 // ("- name: what it cannot check here").
-std::set<std::string> readme_skip_list() {
-    const std::string text = test_support::read_text_file(std::string(TALVOR_SOURCE_DIR) + "/README.md");
-    const size_t start = text.find("### The self test's SKIP lines\n");
-    const size_t end = text.find("\n## ", start);
-    EXPECT_NE(start, std::string::npos) << "README.md has no section on the self test's SKIP lines";
+std::set<std::string> guide_skip_list() {
+    const std::string text = test_support::read_text_file(std::string(TALVOR_SOURCE_DIR) + "/docs/self-test.md");
+    const size_t start = text.find("## The self test's SKIP lines\n");
+    const size_t end = text.find("\n## ", start + 1);
+    EXPECT_NE(start, std::string::npos) << "docs/self-test.md has no section on the self test's SKIP lines";
     std::set<std::string> names;
     if (start == std::string::npos) return names;
     const test_support::Pattern bullet(R"(^- ([a-z0-9_]+): )");
@@ -151,7 +151,7 @@ protected:
 };
 TALVOR_PROGRAM_SUITE(SelftestProgram);
 
-TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyAndTheReadmeListsTheSkips) {
+TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyAndItsPageListsTheSkips) {
     const SelftestReport report = run_selftest(write_disc(test_disc()), data_dir());
     ASSERT_FALSE(report.runs.empty());
     EXPECT_EQ(report.order, kGroups) << describe(report);
@@ -219,11 +219,11 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyAndTheReadmeListsTheSkips) {
     EXPECT_EQ(report.exit_code, 0) << describe(report);
     // The run writes no settings file at its end.
     EXPECT_FALSE(std::filesystem::exists(data_dir() + "/talvor_qz.ini"));
-    // The README's list of the groups that print SKIP lines is this run's.
+    // The self test page's list of the groups that print SKIP lines is this run's.
     std::set<std::string> skipping;
     for (const auto& [name, group] : report.groups)
         if (!group.skipped_checks.empty()) skipping.insert(name);
-    EXPECT_EQ(readme_skip_list(), skipping) << describe(report);
+    EXPECT_EQ(guide_skip_list(), skipping) << describe(report);
     // A SKIP line says what its check needs, never the figures of a check that did not
     // run (a -1 for a frame never found, an inf for a distance never measured, a gap).
     const test_support::Pattern measured(R"((^|[ (,])(-1|-?inf|nan|\d+\.\d{4,})([ ,)]|$))");
@@ -360,6 +360,27 @@ TEST_F(SelftestProgram, AMovieHeaderThatMisstatesItsMovieFails) {
     ASSERT_EQ(group.failed_checks.size(), 1u) << describe(report);
     EXPECT_EQ(group.failed_checks[0].rfind("[selftest] FAIL: THP audio info: 2 channels, 32,000 Hz, ", 0), 0u)
         << group.failed_checks[0];
+}
+
+// PORT_SKIP_THP_PLAYER_TEST=1 leaves the movie player's checks out of the group, and
+// 0 keeps them as an unset switch does.
+TEST_F(SelftestProgram, OnlyTheSkipSwitchAtOneLeavesTheMoviePlayersChecksOut) {
+    const struct {
+        const char* value;
+        bool player_checked;
+    } cases[] = {{"0", true}, {"1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("PORT_SKIP_THP_PLAYER_TEST=") + c.value);
+        test_support::ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"thp"});
+        options.env_set["PORT_SKIP_THP_PLAYER_TEST"] = c.value;
+        const SelftestReport report = run_selftest(write_disc(test_disc()), data_dir(), options);
+        ASSERT_TRUE(report.groups.count("thp")) << describe(report);
+        EXPECT_EQ(report.groups.at("thp").failures, 0) << describe(report);
+        EXPECT_EQ(report.runs.back().out.find("[selftest] PASS: THP player: ") != std::string::npos, c.player_checked)
+            << describe(report);
+    }
 }
 
 // A mod in the program's own mods folder that would break a01.lsc: the self test
