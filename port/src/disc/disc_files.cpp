@@ -3,12 +3,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 
 #include "platform/base/env_switches.h"
 #include "platform/dvd/disc_image/nod.h"
 #include "port/core/src/game/data/scene_offsets.h"
+#include "port/core/src/game/host/dvd_layer.h"
+#include "port/core/src/game/mission/hub_walk.h"
+#include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/gamedata/file_convert.h"
 #include "port/core/src/gamedata/scene_archive.h"
 #include "port/src/disc/disc_choice.h"
@@ -68,6 +72,14 @@ int32_t archive_members(const std::string& path) {
     return path == "Model/SCENE.MRG" ? kEventSceneModels : 0;
 }
 
+// Whether the hub plays the script: a story's mission (a01.lsc, v03.lsc, l11.lsc), not
+// the debug map's dbg.lsc, which only the map runs.
+bool hub_plays(const std::string& path) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return path.size() == 7 && path[0] != 0 && std::strchr("avl", path[0]) != nullptr && digit(path[1]) &&
+           digit(path[2]) && path.compare(3, 4, ".lsc") == 0;
+}
+
 // The file read whole, as the game's reads would take it: empty when it reads, else why not.
 // Its bytes go to `kept` when one is given.
 std::string read_whole(Walk& walk, uint32_t index, uint64_t length, std::vector<uint8_t>* kept = nullptr) {
@@ -118,8 +130,20 @@ uint32_t on_entry(uint32_t index, uint32_t kind, const char* name, uint32_t valu
     }
     // A scene archive is walked member by member as the game lays it out at its start.
     const int32_t members = archive_members(path);
+    // A story mission's script is walked as the hub steps it before it plays it.
+    const bool script = known == kFileMissionScript && hub_plays(path);
     std::vector<uint8_t> bytes;
-    std::string why = read_whole(walk, index, value, members > 0 ? &bytes : nullptr);
+    std::string why = read_whole(walk, index, value, members > 0 || script ? &bytes : nullptr);
+    if (why.empty() && script && !stopped(walk) && bytes.size() == sizeof(MissionScript)) {
+        // Into a record of its own: the bytes in host order, aligned as the game reads them.
+        auto record = std::make_unique<MissionScript>();
+        std::memcpy(static_cast<void*>(record.get()), bytes.data(), bytes.size());
+        char reason[kDvdHeldWhyBytes];
+        if (file_convert_loaded(path.c_str(), reinterpret_cast<uint8_t*>(record.get()), bytes.size(), nullptr) ==
+                kFileMissionScript &&
+            !hub_script_gets_through(*record, reason, sizeof reason))
+            why = std::string("is a mission script the hub cannot play: ") + reason;
+    }
     if (why.empty() && members > 0 && !stopped(walk)) {
         std::vector<uint32_t> offsets(static_cast<size_t>(members) + 1);
         char reason[200];

@@ -328,7 +328,8 @@ TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {
 
 // Without a digest to compare with, the verify finds what the game would find: each
 // file of the table that the game could not use is named, a mission script, terrain or
-// world map file of another size (empty, cut or grown) too, a scenery archive that the
+// world map file of another size (empty, cut or grown) too, a mission script the hub
+// would stop in for good, a scenery archive that the
 // game cannot lay out at its start with the game's own words, and the image is called
 // damaged, with 1, after its digest; the whole test disc passes with 6 and its count.
 TEST_F(DiscProgram, VerifyDiscNamesEachFileTheGameCannotUse) {
@@ -348,6 +349,9 @@ TEST_F(DiscProgram, VerifyDiscNamesEachFileTheGameCannotUse) {
         {{"map000W.dat", 1300}, "\"map000W.dat\" is 1300 bytes long, where a world map file has 1236"},
         {{"map000_map_000.dat", 40000}, "\"map000_map_000.dat\" is 40000 bytes long, where a terrain file has 41248"},
         {{"dbg.lsc", 0}, "\"dbg.lsc\" is 0 bytes long, where a mission script has 16688"},
+        // Of the right size, but the hub would wait on its first command for good.
+        {{.path = "a01.lsc", .zeroed = true},
+         "\"a01.lsc\" is a mission script the hub cannot play: its command 0 (opcode 0) is no command the hub runs"},
         // Walked as the game lays out its scenery at its start.
         {{"Model/BATTLE06.MRG", 100000},
          "\"Model/BATTLE06.MRG\" cannot be laid out as the game lays out its scenery archives: member 3: archive "
