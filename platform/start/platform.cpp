@@ -198,7 +198,9 @@ void platform_shutdown() {
     platform::gfx::render_worker::drain();
     // A display whose connection is gone takes no more calls: the window, the swapchain
     // and SDL's video are left to the process's end.
-    if (platform::window::display_connection_lost()) return;
+    // Its teardown would meet the server's end on each of SDL's connections, one of
+    // which falls to Xlib's exit.
+    if (platform::window::display_gone_now()) return;
     services.imgui_shutdown();
     services.gfx_shutdown();
     services.gpu_shutdown();

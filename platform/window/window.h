@@ -54,6 +54,9 @@ void set_presentable(bool presentable);
 bool destroyed_by_another_program();
 // Whether the connection to the display (its X server) was lost.
 bool display_connection_lost();
+// The same, or the X server the window was made on no longer answers though no call
+// has met its end yet (it opens a connection to ask: not for every frame). Main thread.
+bool display_gone_now();
 bool should_pause();
 
 // The pause rule on window flags: hidden or not presentable pauses; before the

@@ -685,7 +685,7 @@ int port_main(int argc, char** argv) {
         return port_exit_code(result, 0, true);
     }
     // Its new copy would find no display to open its window on.
-    if (starts_again && platform::window::display_connection_lost()) {
+    if (starts_again && platform::window::display_gone_now()) {
         std::fprintf(stderr,
                      "talvor_qz: the display went away, so the program does not start the game again by itself: "
                      "start it again once the display is back\n");
