@@ -70,7 +70,7 @@ void DiscDigests::read_pieces(size_t reader) {
         std::string why;
         if (failed) {
             why = nod_error_message() ? nod_error_message() : "";
-            // A read of the whole rest fails whole: the piece is read again in small
+            // A read of the whole rest fails whole: the 4 MiB read is made again in small
             // steps, to name the first byte that does not read.
             constexpr uint64_t kStepBytes = 32u << 10;
             if (nod_seek(disc, static_cast<int64_t>(failed_at), 0) >= 0) {

@@ -146,7 +146,7 @@ TEST(DiscVerify, CompressedImagesGiveThePlainDigestsAndDamageStopsTheCheck) {
     EXPECT_EQ(std::string(damaged.message).rfind("The disc image cannot be read to the end (at byte ", 0), 0u)
         << damaged.message;
     EXPECT_EQ(damaged.hashed % (4u << 20), 0u) << "the check stops at a piece's start";
-    // The byte named is where a plain read from the start stops, not where its piece began.
+    // The byte named is where a plain read from the start stops, not where its 4 MiB read began.
     NodHandle* plain_read = nullptr;
     char open_error[512];
     ASSERT_TRUE(disc_open_image(dir.file("cut.rvz").c_str(), 1, &plain_read, open_error, sizeof open_error))
@@ -155,7 +155,7 @@ TEST(DiscVerify, CompressedImagesGiveThePlainDigestsAndDamageStopsTheCheck) {
     uint64_t readable = 0;
     for (int64_t got; (got = nod_read(plain_read, buffer.data(), buffer.size())) > 0;) readable += uint64_t(got);
     nod_free(plain_read);
-    EXPECT_NE(readable % (4u << 20), 0u) << "the damage lies inside a piece";
+    EXPECT_NE(readable % (4u << 20), 0u) << "the damage lies inside a 4 MiB read";
     EXPECT_TRUE(std::string(damaged.message).find("(at byte " + std::to_string(readable) + "): ") != std::string::npos)
         << damaged.message;
     EXPECT_EQ(std::string(damaged.message).find(".."), std::string::npos) << damaged.message;
