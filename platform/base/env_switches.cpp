@@ -39,6 +39,9 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {DumpJointsDir, "PORT_DUMP_JOINTS_DIR", "--selftest: the folder of the joint dumps (default: the current folder)"},
     {Effects, "PORT_EFFECTS", "c or stub: the game's effects, or none (--effects)"},
     {EffectStub, "PORT_EFFECT_STUB", "effect modules run as the stub, which finishes at once: b001,z310"},
+    {ExitMark, "PORT_EXIT_MARK",
+     "test: 1 says on standard error when a process of the program runs its exit handlers, and whether the disc "
+     "worker still runs then", EnvForm::ZeroOrOne},
     {FlightSaveAt, "PORT_FLIGHT_SAVE_AT",
      "start a flight recorder save at game frame N, or sS[+N]: N frames after scene S begins", EnvForm::FrameOrScene},
     {FlightTestFail, "PORT_FLIGHT_TEST_FAIL", "test: the flight recorder's GPU part fails to prepare"},

@@ -31,6 +31,7 @@ enum class EnvSwitch {
     DumpJointsDir,
     Effects,
     EffectStub,
+    ExitMark,
     FlightSaveAt,
     FlightTestFail,
     FrameTimes,

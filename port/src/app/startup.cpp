@@ -21,6 +21,7 @@
 #include "port/src/system/exit_codes.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/card/card_folder.h"
+#include "platform/dvd/dvd_file.h"
 #include "port/src/system/os_services.h"
 #include "port/src/app/command_line.h"
 #include "port/src/app/device_lost.h"
@@ -479,6 +480,13 @@ void shut_down(const ShutdownScope& scope) {
     platform_shutdown();
 }
 
+// For a test to see which process ends through the exit handlers (and the static
+// destructors after them): a copy forked to show a message box must not.
+void say_exit_handlers_run() {
+    std::fprintf(stderr, "[exit] process %d runs its exit handlers; the disc worker %s\n", os_process_id(),
+                 platform::dvd::dvd_worker_running() ? "still runs" : "has stopped");
+}
+
 }  // namespace
 
 int port_main(int argc, char** argv) {
@@ -487,6 +495,7 @@ int port_main(int argc, char** argv) {
     locals.env_disc = std::getenv("TALVOR_DISC");
     locals.window_pos = platform::env_switch(platform::EnvSwitch::WindowPos);
     console_attach();
+    if (env_set_not_zero(platform::EnvSwitch::ExitMark)) std::atexit(say_exit_handlers_run);
 
     if (port_handle_help_version(argc, argv)) return kExitOk;
 

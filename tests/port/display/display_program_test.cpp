@@ -657,6 +657,8 @@ TEST_F(DisplayProgram, AConnectionClosedByTheXServerEndsTheRunAndSaysTheServerRu
 // under it ends the run with the code the box's close would have given, without a
 // crash report from Xlib's exit running the static destructors, and a relaunch that
 // the close would have started is said not to start, its new copy having no display.
+// The copy SDL forks to show the box ends without them too, and the disc worker is
+// stopped before them.
 TEST_F(DisplayProgram, AnXServerThatEndsUnderAMessageBoxEndsTheRunWithItsCode) {
     const struct {
         const char* what;
@@ -690,10 +692,14 @@ TEST_F(DisplayProgram, AnXServerThatEndsUnderAMessageBoxEndsTheRunWithItsCode) {
             ended = true;
         });
         ProgramOptions options;
-        options.on_output = [&said, &c](const ProgramResult& so_far, int) {
+        std::atomic<int> program = 0;
+        options.on_output = [&said, &c, &program](const ProgramResult& so_far, int pid) {
+            program = pid;
             if (contains(so_far.err, c.said)) said = true;
         };
         options.env_set.emplace("PORT_NO_MESSAGE_BOX", "0");
+        // Each process that ends through the exit handlers says so, and whether the disc worker still runs then.
+        options.env_set.emplace("PORT_EXIT_MARK", "1");
         const std::string not_a_folder = dir_.file("a file");
         if (c.start_refused) {
             test_support::write_text_file(not_a_folder, "");
@@ -721,6 +727,14 @@ TEST_F(DisplayProgram, AnXServerThatEndsUnderAMessageBoxEndsTheRunWithItsCode) {
             << r.err;
         EXPECT_FALSE(contains(r.err, "needs a display")) << r.err;
         EXPECT_FALSE(contains(r.err, "FATAL")) << r.err;
+        // The copy that showed the box ended at once; only the program ran its exit
+        // handlers and static destructors, with the disc worker stopped before them.
+        std::vector<std::string> ends;
+        for (const std::string& line : test_support::lines_of(r.err))
+            if (line.rfind("[exit] process ", 0) == 0) ends.push_back(line);
+        EXPECT_EQ(ends, std::vector<std::string>{"[exit] process " + std::to_string(program.load()) +
+                                                 " runs its exit handlers; the disc worker has stopped"})
+            << r.err;
         if (!c.start_refused) {
             EXPECT_EQ(crash_reports(data()), 0u);
         }
