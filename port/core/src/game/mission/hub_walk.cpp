@@ -35,7 +35,11 @@ bool waits(uint8_t op) { return one_of(op, kWaitingOps, std::size(kWaitingOps));
 // script started is not the script's, so the walk cannot follow it.
 enum class Walk { through, held, unknown };
 
-Walk walk_from(const MissionScript& s, int32_t pc, int32_t mode, char* why, size_t size) {
+constexpr uint8_t kOpFadeIn = 13, kOpFadeOut = 14;
+
+// `top`: the hub's start without a story mission, whose screen stays black until the
+// script's first fade; what the script leaves undone after it, the hub's own menus do not need.
+Walk walk_from(const MissionScript& s, int32_t pc, int32_t mode, bool top, char* why, size_t size) {
     // Each command taken, in order, and whether it ends the hub's frame.
     std::map<std::pair<int32_t, int32_t>, size_t> seen;
     std::vector<bool> waited;
@@ -77,6 +81,7 @@ Walk walk_from(const MissionScript& s, int32_t pc, int32_t mode, char* why, size
                 return Walk::held;
             }
         }
+        if (top && (op == kOpFadeIn || op == kOpFadeOut)) return Walk::through;
         if (op == kOpGoto) {
             pc = script_index_of(cmd.arg.w[0]);
         } else if (op == kOpReturn || op == kOpRestart) {
@@ -104,8 +109,8 @@ bool hub_script_gets_through(const MissionScript& script, char* why, size_t size
     if (size > 0) why[0] = 0;
     // Without a story mission under way the hub runs the script from its top; with
     // one (back from Diro Veza Du, a save loaded), its briefing from entry_a.
-    if (walk_from(script, 0, kScriptModeHub, why, size) == Walk::held) return false;
-    return walk_from(script, script_index_of(script.entry_a), kScriptModeBriefing, why, size) != Walk::held;
+    if (walk_from(script, 0, kScriptModeHub, true, why, size) == Walk::held) return false;
+    return walk_from(script, script_index_of(script.entry_a), kScriptModeBriefing, false, why, size) != Walk::held;
 }
 
 bool hub_script_bytes_get_through(const void* bytes, char* why, size_t size) {

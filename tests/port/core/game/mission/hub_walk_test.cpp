@@ -38,6 +38,7 @@ TEST_F(HubWalk, FindsWhereTheHubStopsForGoodAsItsInterpreterDoes) {
         const char* what;
         std::function<void(HubWalk&)> write;
         const char* why;  // empty: the hub gets through
+        bool script_stops_after_the_hubs_screen = false;
     } cases[] = {
         {"a briefing from the top and from entry_a",
          [](HubWalk& t) {
@@ -92,6 +93,24 @@ TEST_F(HubWalk, FindsWhereTheHubStopsForGoodAsItsInterpreterDoes) {
              map_get_script()->entry_a = off(2);
          },
          "its commands from 0 on go round without a wait, which the hub refuses"},
+        // The hub's screen is up once the top's fade came: the script's stop after it
+        // holds nothing of the hub's.
+        {"a stop after the top's fade",
+         [](HubWalk& t) {
+             t.op(0, 13).b(2, 0).b(3, 0);
+             t.op(1, 18).b(2, 0).b(3, 3);
+             t.briefing_at(2);
+             map_get_script()->entry_a = off(2);
+         },
+         "", true},
+        {"a stop before the top's fade",
+         [](HubWalk& t) {
+             t.op(0, 18).b(2, 0).b(3, 3);
+             t.op(1, 13).b(2, 0).b(3, 0);
+             t.briefing_at(2);
+             map_get_script()->entry_a = off(2);
+         },
+         "its command 0 (opcode 18) is no command the hub runs"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,9 +120,9 @@ TEST_F(HubWalk, FindsWhereTheHubStopsForGoodAsItsInterpreterDoes) {
         const bool through = hub_script_gets_through(*map_get_script(), why, sizeof why);
         EXPECT_EQ(through, c.why[0] == 0);
         EXPECT_STREQ(why, c.why);
-        // The interpreter stops in one of its two starts exactly where the walk says it does.
+        // The interpreter stops in one of its two starts where the walk says the hub is held.
         const bool holds = interpreter_holds(false) || interpreter_holds(true);
-        EXPECT_EQ(holds, !through);
+        EXPECT_EQ(holds, !through || c.script_stops_after_the_hubs_screen);
     }
 }
 
