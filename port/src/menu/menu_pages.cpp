@@ -178,7 +178,9 @@ void typed_disc_row() {
         ImGuiWindow* page = (window->Flags & ImGuiWindowFlags_ChildWindow) && window->ParentWindow
                                 ? window->ParentWindow
                                 : window;
-        ImGui::SetScrollFromPosY(page, ImGui::GetItemRectMax().y - page->Pos.y, 1.0f);
+        // To the middle, not the edge: the row's help line, shown while the pointer is
+        // over it, must not push its button out of view.
+        ImGui::SetScrollFromPosY(page, ImGui::GetItemRectMax().y - page->Pos.y, 0.5f);
     }
     if ((enter || use) && !typed.empty()) disc_change_typed(typed.c_str());
 }
