@@ -50,6 +50,7 @@ bool g_last_paused = false;
 bool g_pause_keeps_running = false;
 bool g_told_destroyed = false;
 bool g_told_device_lost = false;
+bool g_window_on_x11 = false;  // the window was made on an X server
 bool g_watch_installed = false;
 PlatformDisplay g_display_state = PlatformDisplay::found;
 MouseWheel g_mouse_wheel;
@@ -375,6 +376,7 @@ bool create_window(PlatformBackend backend) {
     if (g_window == nullptr) return false;
     watch_x11_window(x11_window_of(g_window));
     survive_x11_connection_loss(x11_display_of(g_window));
+    g_window_on_x11 = x11_display_of(g_window) != nullptr;
     g_told_destroyed = false;
     g_told_device_lost = false;
 
@@ -517,6 +519,10 @@ SDL_Renderer* get_sdl_renderer() { return g_renderer; }
 bool is_presentable() { return g_window != nullptr && g_presentable; }
 
 bool display_connection_lost() { return x11_connection_lost(); }
+
+// A server that ended while nothing drew or pumped (a run's end waiting on a check)
+// has met no call yet: it is asked.
+bool display_gone_now() { return x11_connection_lost() || (g_window_on_x11 && x11_server_gone()); }
 
 bool destroyed_by_another_program() {
     if (x11_connection_lost()) return true;  // with its display

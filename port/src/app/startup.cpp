@@ -21,6 +21,7 @@
 #include "port/src/system/exit_codes.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/card/card_folder.h"
+#include "platform/dvd/dvd_file.h"
 #include "port/src/system/os_services.h"
 #include "port/src/app/command_line.h"
 #include "port/src/app/device_lost.h"
@@ -51,6 +52,7 @@
 #include "port/src/system/console.h"
 #include "port/src/system/message_box.h"
 #include "port/src/system/relaunch.h"
+#include "platform/window/window.h"
 #include "port/src/system/whole_number.h"
 #include "port/src/mods/manifest.h"
 #include "port/src/mods/mods_services.h"
@@ -483,6 +485,13 @@ void shut_down(const ShutdownScope& scope) {
     platform_shutdown();
 }
 
+// For a test to see which process ends through the exit handlers (and the static
+// destructors after them): a copy forked to show a message box must not.
+void say_exit_handlers_run() {
+    std::fprintf(stderr, "[exit] process %d runs its exit handlers; the disc worker %s\n", os_process_id(),
+                 platform::dvd::dvd_worker_running() ? "still runs" : "has stopped");
+}
+
 }  // namespace
 
 int port_main(int argc, char** argv) {
@@ -491,6 +500,7 @@ int port_main(int argc, char** argv) {
     locals.env_disc = std::getenv("TALVOR_DISC");
     locals.window_pos = platform::env_switch(platform::EnvSwitch::WindowPos);
     console_attach();
+    if (env_set_not_zero(platform::EnvSwitch::ExitMark)) std::atexit(say_exit_handlers_run);
 
     if (port_handle_help_version(argc, argv)) return kExitOk;
 
@@ -679,7 +689,7 @@ int port_main(int argc, char** argv) {
     }
     OSInit();
     int result = port_run_game(&options);
-    menu_run_end();
+    menu_run_end(port_run_ended_by_close());
 
     crash_set_phase("shutting down after the game ended");
     shut_down({.mods_started = true, .remember_window = !options.self_test});
@@ -698,6 +708,13 @@ int port_main(int argc, char** argv) {
                      "talvor_qz: the display went away while the message box waited, so the program does not start "
                      "the game again by itself after all: start it again once the display is back\n");
         return port_exit_code(result, 0, true);
+    }
+    // Its new copy would find no display to open its window on.
+    if (starts_again && platform::window::display_gone_now()) {
+        std::fprintf(stderr,
+                     "talvor_qz: the display went away, so the program does not start the game again by itself: "
+                     "start it again once the display is back\n");
+        return port_exit_code(result, 0, device_lost);
     }
     return port_exit_code(result, relaunch_run(), device_lost);
 }

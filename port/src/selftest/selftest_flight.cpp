@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "platform/base/byte_order.h"
+#include "platform/gfx/frame_capture.h"
+#include "platform/start/platform.h"
 #include "port/src/flight/flight_selftest.h"
 #include "port/src/selftest/selftest_scratch.h"
 #include "port/src/selftest/selftest_flight.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
+#include "port/src/selftest/selftest_runner.h"
 #include "port/src/system/os_services.h"
 
 namespace {
@@ -74,6 +77,13 @@ void selftest_flight_ring(SelftestReporter& report) {
 }  // namespace
 
 int selftest_flight() {
+    // The recorder takes no frames there, as a screenshot takes none: nothing to check.
+    if (platform_get_backend() == kPlatformBackendNull) {
+        static const std::string reason =
+            std::string(platform::gpu::kNullDeviceDrawsNothing) + ", so the flight recorder has no picture to record";
+        selftest_not_run(reason.c_str());
+        return 0;
+    }
     SelftestReporter report;
     selftest_flight_ring(report);
     selftest_flight_capture(report);

@@ -61,9 +61,11 @@ std::string os_user_data_home() {
 std::string os_expand_home(const char* path) {
     if (!path) return {};
     const char* home = std::getenv("HOME");
-    if (path[0] != '~' || path[1] != '/' || !home || !home[0]) return path;
+    // "~" alone is the home folder itself, as a shell reads it.
+    if (path[0] != '~' || (path[1] != '/' && path[1] != 0) || !home || !home[0]) return path;
     std::string s = home;
     while (!s.empty() && s.back() == '/') s.pop_back();
+    if (path[1] == 0) return s.empty() ? std::string("/") : s;
     return s + (path + 1);
 }
 

@@ -20,8 +20,9 @@ bool os_executable_path(std::string& out);
 // $HOME/.local/share; empty when neither is known. No trailing separator.
 std::string os_user_data_home();
 
-// A path with a leading "~/" read as a shell reads it: that "~" is HOME (its trailing
-// separators dropped). Any other path, or one while HOME is unset or empty, as it is.
+// A path with a leading "~/", or "~" alone, read as a shell reads it: that "~" is HOME
+// (its trailing separators dropped). Any other path, or one while HOME is unset or
+// empty, as it is.
 std::string os_expand_home(const char* path);
 
 // The system's temporary folder (TMPDIR when set, else /tmp), without trailing "/".

@@ -783,6 +783,8 @@ TEST_F(DisplayProgram, AConnectionClosedByTheXServerEndsTheRunAndSaysTheServerRu
 // under it ends the run with the code the box's close would have given, without a
 // crash report from Xlib's exit running the static destructors, and a relaunch that
 // the close would have started is said not to start, its new copy having no display.
+// The copy SDL forks to show the box ends without them too, and the disc worker is
+// stopped before them.
 TEST_F(DisplayProgram, AnXServerThatEndsUnderAMessageBoxEndsTheRunWithItsCode) {
     const struct {
         const char* what;
@@ -816,10 +818,14 @@ TEST_F(DisplayProgram, AnXServerThatEndsUnderAMessageBoxEndsTheRunWithItsCode) {
             ended = true;
         });
         ProgramOptions options;
-        options.on_output = [&said, &c](const ProgramResult& so_far, int) {
+        std::atomic<int> program = 0;
+        options.on_output = [&said, &c, &program](const ProgramResult& so_far, int pid) {
+            program = pid;
             if (contains(so_far.err, c.said)) said = true;
         };
         options.env_set.emplace("PORT_NO_MESSAGE_BOX", "0");
+        // Each process that ends through the exit handlers says so, and whether the disc worker still runs then.
+        options.env_set.emplace("PORT_EXIT_MARK", "1");
         const std::string not_a_folder = dir_.file("a file");
         if (c.start_refused) {
             test_support::write_text_file(not_a_folder, "");
@@ -847,11 +853,64 @@ TEST_F(DisplayProgram, AnXServerThatEndsUnderAMessageBoxEndsTheRunWithItsCode) {
             << r.err;
         EXPECT_FALSE(contains(r.err, "needs a display")) << r.err;
         EXPECT_FALSE(contains(r.err, "FATAL")) << r.err;
+        // The copy that showed the box ended at once; only the program ran its exit
+        // handlers and static destructors, with the disc worker stopped before them.
+        std::vector<std::string> ends;
+        for (const std::string& line : test_support::lines_of(r.err))
+            if (line.rfind("[exit] process ", 0) == 0) ends.push_back(line);
+        EXPECT_EQ(ends, std::vector<std::string>{"[exit] process " + std::to_string(program.load()) +
+                                                 " runs its exit handlers; the disc worker has stopped"})
+            << r.err;
         if (!c.start_refused) {
             EXPECT_EQ(crash_reports(data()), 0u);
         }
         std::filesystem::remove(not_a_folder);
     }
+}
+
+// The X id of the first window named `name` once one is shown, or empty after a minute.
+std::string window_id_named(const std::string& name) {
+    for (int i = 0; i < 600; ++i) {
+        FILE* pipe = popen(("xwininfo -root -tree 2>/dev/null | grep -F '\"" + name + "\"'").c_str(), "r");
+        char line[512] = {};
+        bool got = pipe && std::fgets(line, sizeof line, pipe) != nullptr;
+        if (pipe) pclose(pipe);
+        if (got) {
+            std::istringstream words(line);
+            std::string id;
+            words >> id;
+            return id;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+// A message box whose window another program destroys (xdotool windowclose) ends as
+// its close would, said in one sentence, without Xlib's raw error report.
+TEST_F(DisplayProgram, AMessageBoxDestroyedByAnotherProgramEndsAsItsCloseInOneSentence) {
+    const std::string not_a_folder = dir_.file("a file");
+    test_support::write_text_file(not_a_folder, "");
+    std::atomic<bool> closed = false;
+    std::thread tool([&] {
+        const std::string id = window_id_named("Talvor! The Marrowgate Kingdom");
+        if (id.empty()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        closed = xdotool("windowclose " + id) == 0;
+    });
+    ProgramOptions options;
+    options.env_set["PORT_NO_MESSAGE_BOX"] = "0";
+    options.env_set["PORT_DATA_DIR"] = not_a_folder;
+    ProgramResult r = run({"--log-every", "0"}, options);
+    tool.join();
+    ASSERT_TRUE(closed) << "the box never appeared:\n" << r.out << r.err;
+    EXPECT_FALSE(r.timed_out) << "the run waited on for a box that was gone";
+    EXPECT_EQ(r.exit_code, 1) << "signal " << r.signal << "\n" << r.err;
+    EXPECT_TRUE(contains(r.err, "talvor_qz: the message box was closed by another program: the run ends as the box's "
+                                "close would have ended it (exit code 1)\n"))
+        << r.err;
+    EXPECT_FALSE(contains(r.err, "X Error of failed request")) << r.err;
+    EXPECT_FALSE(contains(r.err, "Major opcode")) << r.err;
 }
 
 // A graphics device lost for a reason of its own while a battle draws (a driver

@@ -281,6 +281,26 @@ TEST_F(FramegenProgram, TheMapsTurningMarkerIsDrawnBetweenTicks) {
     }
 }
 
+// On WebGPU's Null device, which draws nothing, the recorder keeps no frame of black
+// pixels: it says why, as a screenshot there does, and a save says so too.
+TEST_F(FramegenProgram, OnTheNullDeviceTheRecorderSaysWhyItRecordsNothing) {
+    ProgramOptions options;
+    test_support::on_null_device(options);
+    options.env_set["PORT_DEV_FLIGHT_ENABLED"] = "1";
+    options.env_set["PORT_FLIGHT_SAVE_AT"] = "60";
+    const ProgramResult r = run({"--frames", "90", "--shot", "30"}, options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("[flight] recorder unavailable: WebGPU's Null device draws nothing, so there is no picture "
+                         "to record\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE((r.out + r.err).find("WebGPU's Null device draws nothing, so there is no picture to take"),
+              std::string::npos)
+        << "the screenshot's words: " << r.out << r.err;
+    EXPECT_EQ(r.out.find("[flight] Saved "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("with pixels"), std::string::npos) << r.out;
+}
+
 TEST_F(FramegenProgram, ARecordingSavedInTheProgramIsRePairedToTheSameRecords) {
     ProgramOptions options;
     options.env_set["PORT_DEV_FLIGHT_ENABLED"] = "1";

@@ -350,6 +350,22 @@ TEST_F(SelftestProgram, ADamagedMainDolFailsTheCheckThatNamesIt) {
     }
 }
 
+// On WebGPU's Null device, which draws nothing, the flight recorder records no frame,
+// as a screenshot takes none: its group says it does not run and why, and fails nothing.
+TEST_F(SelftestProgram, OnTheNullDeviceTheFlightGroupSaysWhyItDoesNotRun) {
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"flight"});
+    const SelftestReport report = run_selftest(write_disc(test_disc()), data_dir(), options);
+    ASSERT_TRUE(report.groups.count("flight")) << describe(report);
+    const test_support::SelftestGroupResult& flight = report.groups.at("flight");
+    EXPECT_EQ(flight.not_run_reason,
+              "WebGPU's Null device draws nothing, so the flight recorder has no picture to record")
+        << describe(report);
+    EXPECT_EQ(flight.failures, 0) << describe(report);
+    EXPECT_EQ(report.exit_code, 0) << describe(report);
+}
+
 TEST_F(SelftestProgram, TheScriptCheckTakesTheMapsCornerAndEntryPointsThatNameNoCommand) {
     // Placement 0 on the map's corner (mode 1, x -1440, z 1440); entry A 0, entry B 0xFFF0.
     const SelftestReport placed = files_group_run(170, {1, 0, 0xFA, 0x60, 0x05, 0xA0});
