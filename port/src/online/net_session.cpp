@@ -572,7 +572,9 @@ void NetSession::pump() {
     deliver_queues(false);
 
     const uint64_t now = now_ns();
-    if ((state_ == NetState::CheckingCode || state_ == NetState::Measuring) && now - state_since_ns_ > kHandshakeLimitNs) {
+    const uint64_t handshake_limit_ns =
+        handshake_limit_ms_ > 0 ? static_cast<uint64_t>(handshake_limit_ms_) * kNsPerMs : kHandshakeLimitNs;
+    if ((state_ == NetState::CheckingCode || state_ == NetState::Measuring) && now - state_since_ns_ > handshake_limit_ns) {
         if (is_host_ && state_ == NetState::CheckingCode) {
             if (peer_ != nullptr) enet_peer_disconnect(peer_, 0);
         } else {
