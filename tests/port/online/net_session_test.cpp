@@ -453,6 +453,28 @@ TEST(NetSession, ASideThatGivesUpWhileMeasuringSaysItsLeaveFirst) {
     }
 }
 
+// A host that gives up on a guest whose reply to its greeting has not come has no channel
+// for a leave yet: it refuses that guest in words, not as a lost connection, and goes on hosting.
+TEST(NetSession, AHostThatGivesUpOnAJoinTellsTheGuestAndGoesOnHosting) {
+    NetSession host, guest;
+    const int port = host_somewhere(host, options("Anna", "ABCDEFGH"));
+    std::string error;
+    ASSERT_EQ(guest.join(address(port), options("Bert", "ABCDEFGH"), error), 0) << error;
+    // The host pumps last: it has sent its greeting, which the guest has not read yet.
+    ASSERT_TRUE(pump_until({&guest, &host}, [&] { return host.state() == NetState::CheckingCode; }));
+    host.set_handshake_limit_for_test(200);
+    // The guest, not pumped, sends no reply in time.
+    const auto given_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    ASSERT_TRUE(pump_until({&host}, [&] { return std::chrono::steady_clock::now() >= given_up; }));
+    ASSERT_TRUE(pump_until({&host, &guest}, [&] {
+        return guest.state() == NetState::Ended && host.state() == NetState::WaitingForGuest;
+    })) << net_state_name(host.state()) << ", " << net_state_name(guest.state());
+    EXPECT_EQ(guest.status().end_reason, NetEndReason::Refused);
+    EXPECT_EQ(guest.status().end_text,
+              "the host refused the connection: this game did not answer the host's greeting in time");
+    EXPECT_EQ(host.status().end_text, "a guest did not answer this host's greeting in time");
+}
+
 // An end that is this side's own (it ran out of memory, or it refused a leave that is not
 // one of its network version's) is told to the other side before the transport's
 // disconnect, so that both end with the same sentence for nobody: the disconnect alone
