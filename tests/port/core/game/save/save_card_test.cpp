@@ -5,9 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/card/card_api.h"
+#include "platform/card/card_write_failure.h"
+#include "platform/os/os_files.h"
 #include "platform/base/byte_order.h"
 #include "platform/start/platform.h"
 #include "port/core/src/game/data/game_tables.h"
@@ -254,6 +257,53 @@ TEST_F(SaveCard, AFullDiskIsAFullCardAndNotADamagedOne) {
         EXPECT_EQ(result, kCardStepFinished);
         EXPECT_EQ(states, c.states);
         EXPECT_EQ(message, c.message);
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = user_.c_str();
+        CARDInit("GQWE", "Z9");
+    }
+}
+
+// The save's data lands and the disk fills before its icon and comment are written:
+// the save is there for the next load, so the box says the game was saved (1607), as
+// the notice beside it does, never that it could not be saved or that the card is
+// damaged; a first save and one over a save alike.
+TEST_F(SaveCard, ASaveWhoseDataLandedIsSavedThoughItsIconAndCommentAreNot) {
+    for (const bool earlier_save : {false, true}) {
+        SCOPED_TRACE(earlier_save ? "over an earlier save" : "a first save");
+        test_support::TempDir user;
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = user.path().c_str();
+        CARDInit("GQWE", "Z9");
+        if (earlier_save) {
+            ASSERT_EQ(save_game(), kCardStepFinished);
+        }
+        save_set_gold(4321);
+        // The disk fills the moment the data has landed.
+        platform::card::set_write_done_hook([](const std::string&) { platform::os::fail_flushes_for_tests(ENOSPC); });
+        std::vector<int32_t> states;
+        int32_t message = 0;
+        int frame_in_prompt = 0, frames_saved = 0;
+        const int32_t result = run([] { return card_save_step(0); },
+                                   [&](int32_t state) -> uint32_t {
+                                       if (state == 21)
+                                           return ++frame_in_prompt == 2 ? kLeft : frame_in_prompt == 3 ? kA : 0u;
+                                       if (state == 23 || state == 25) {
+                                           message = save_get_card_work().message;
+                                           return ++frames_saved % 2 == 0 ? kA : 0u;
+                                       }
+                                       return state == 6 ? kA : 0u;
+                                   },
+                                   &states);
+        platform::card::set_write_done_hook(nullptr);
+        platform::os::fail_flushes_for_tests(0);
+        EXPECT_EQ(result, kCardStepFinished);
+        EXPECT_EQ(states, earlier_save ? (std::vector<int32_t>{0, 2, 21, 8, 25, 10})
+                                       : (std::vector<int32_t>{0, 2, 4, 6, 8, 25, 10}));
+        EXPECT_EQ(message, 1607);
+        save_set_gold(0);
+        ASSERT_EQ(run([] { return card_load_step(); }, [](int32_t state) { return state == 25 ? kA : 0u; }),
+                  kCardStepFinished);
+        EXPECT_EQ(save_get_gold(), 4321) << "the next load finds the save";
         platform::card::card_api_reset_for_tests();
         platform::mutable_config().userPath = user_.c_str();
         CARDInit("GQWE", "Z9");
