@@ -130,7 +130,8 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {SelftestSkip, "PORT_SELFTEST_SKIP", "--selftest: leave out the named groups (comma-separated)"},
     {Settings, "PORT_SETTINGS", "the settings file (--settings)"},
     {ShaderMsg, "PORT_SHADER_MSG", "0: no shader preparation message; demo: show it; else the setting decides"},
-    {ShotDelayMs, "PORT_SHOT_DELAY_MS", "wait this many milliseconds before each screenshot", EnvForm::WholeNumber},
+    {ShotDelayMs, "PORT_SHOT_DELAY_MS", "wait this many milliseconds before each screenshot", EnvForm::WholeNumber,
+     {0, kEnvTestDelayMaxMs}},
     {SkipDepthCopy, "PORT_SKIP_DEPTH_COPY", "1: drop depth-format EFB copies with MSAA off too (see effects.md, MSAA)", EnvForm::ZeroOrOne},
     {SkipThpPlayerTest, "PORT_SKIP_THP_PLAYER_TEST", "--selftest: 1 leaves the movie player's checks out of the thp group", EnvForm::ZeroOrOne},
     {StallPressShot, "PORT_STALL_PRESS_SHOT",
@@ -280,11 +281,15 @@ bool env_value_fits(EnvForm form, const char* value, const char** expected) {
         if (value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) return digits(value + 2, "0123456789abcdefABCDEF");
         return digits(value, kDigits);
     case EnvForm::FrameOrScene: {
-        *expected = "a game frame N, or sS or sS+N (N frames after scene S begins)";
-        if (value[0] != 's' && value[0] != 'S') return digits(value, kDigits);
+        *expected = "a game frame N, or sS or sS+N (N frames after scene S begins), each up to 2147483647";
+        // Each number is read into an int: one past it would wrap to another frame.
+        const auto count = [&digits](const char* text) {
+            return digits(text, kDigits) && whole_value(text) <= kEnvWholeMax;
+        };
+        if (value[0] != 's' && value[0] != 'S') return count(value);
         const char* plus = std::strchr(value, '+');
         const std::string scene(value + 1, plus != nullptr ? static_cast<size_t>(plus - value - 1) : std::strlen(value + 1));
-        return digits(scene.c_str(), kDigits) && (plus == nullptr || digits(plus + 1, kDigits));
+        return count(scene.c_str()) && (plus == nullptr || count(plus + 1));
     }
     case EnvForm::Minimized: *expected = "0, 1 or offscreen"; return one_of({"0", "1", "offscreen"});
     case EnvForm::CamTest: *expected = "sweep or hold"; return one_of({"sweep", "hold"});
