@@ -16,6 +16,7 @@
 #include "platform/dvd/disc_image/disc_streams.h"
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/disc_image/wia_writer.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -26,16 +27,16 @@ constexpr uint64_t kImageBytes = 64ull << 20;
 constexpr size_t kPieceBytes = 4 << 20;   // the verification's read size
 
 struct BenchImages {
+    // A folder of the run's own (mkdtemp), which another run or user cannot foresee.
+    test_support::TempDir scratch;
     std::string folder, gcm_path, rvz_path;
 
     BenchImages() {
-        folder = (std::filesystem::temp_directory_path() / ("talvor_disc_bench_" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(folder);
+        folder = scratch.path();
         gcm_path = folder + "/image.iso";
         rvz_path = folder + "/image.rvz";
         bench_content::write_bench_images(kImageBytes, 12, 4 << 20, gcm_path, rvz_path);
     }
-    ~BenchImages() { std::filesystem::remove_all(folder); }
 
     double plain_read_rate() const {
         Bytes buffer(kPieceBytes);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "platform/dvd/disc_image/image_writer.h"
 #include "platform/dvd/disc_image/wia_writer.h"
 #include "port/src/disc/disc_verify.h"
+#include "tests/support/run_program.h"
 
 extern char** environ;
 
@@ -45,13 +47,14 @@ struct VerifyImages {
     uint64_t bytes = image_mib() << 20;
 
     bool keep = false;
+    std::unique_ptr<test_support::TempDir> scratch;  // removes the images with it
 
     VerifyImages() {
         const char* kept = std::getenv("TALVOR_BENCH_VERIFY_DIR");
         keep = kept != nullptr && kept[0] != '\0';
-        folder = keep ? std::string(kept)
-                      : (std::filesystem::temp_directory_path() / ("talvor_verify_bench_" + std::to_string(getpid())))
-                            .string();
+        // Unless kept, in a folder of the run's own (mkdtemp), which another run or user cannot foresee.
+        if (!keep) scratch = std::make_unique<test_support::TempDir>();
+        folder = keep ? std::string(kept) : scratch->path();
         std::filesystem::create_directories(folder);
         const std::string size = std::to_string(bytes >> 20);
         gcm_path = folder + "/image_" + size + "MiB.iso";
@@ -60,9 +63,6 @@ struct VerifyImages {
         if (keep && std::filesystem::exists(gcm_path, missing) && std::filesystem::exists(rvz_path, missing)) return;
         constexpr size_t kFileBytes = 16 << 20;
         bench_content::write_bench_images(bytes, bytes / 2 / kFileBytes, kFileBytes, gcm_path, rvz_path);
-    }
-    ~VerifyImages() {
-        if (!keep) std::filesystem::remove_all(folder);
     }
 };
 

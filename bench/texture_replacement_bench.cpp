@@ -19,6 +19,7 @@
 #include "platform/gpu/webgpu.h"
 #include "platform/texture/replacement_state.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -55,17 +56,17 @@ void install_fake_textures() {
     tex::set_replacement_texture_services(s);
 }
 
+// In a folder of the run's own (mkdtemp), which another run or user cannot foresee.
 const fs::path& pack_folder() {
+    static test_support::TempDir scratch;
     static const fs::path folder = [] {
-        const fs::path path = fs::temp_directory_path() / fmt::format("texrepl_bench_pack_{}", ::getpid());
-        fs::remove_all(path);
+        const fs::path path = fs::path(scratch.path()) / "pack";
         for (int i = 0; i < kPackFiles; ++i) {
             const fs::path sub = path / fmt::format("set{:02}", i % 50);
             fs::create_directories(sub);
             // Names only: the scan opens no image, and PNG files queue no preview.
             std::ofstream(sub / fmt::format("tex1_64x64_{:016x}_5.png", 0x1000 + i));
         }
-        std::atexit([] { fs::remove_all(pack_folder()); });
         return path;
     }();
     return folder;

@@ -15,9 +15,13 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 bash tools/setup.sh
 bash tools/build.sh
+runtime_made=""
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    XDG_RUNTIME_DIR=$(mktemp -d /tmp/talvor-xdg-XXXXXX)
+    # A folder of this run's own, which goes when the run ends.
+    XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/talvor-xdg-XXXXXX")
+    runtime_made=$XDG_RUNTIME_DIR
     export XDG_RUNTIME_DIR
+    trap 'rm -rf "$runtime_made"' EXIT
 fi
 
 args=()
@@ -73,7 +77,11 @@ display_answers() {
     [ -n "${DISPLAY:-}" ] && timeout 10 xdpyinfo > /dev/null 2>&1
 }
 if display_answers; then
-    exec build/talvor_qz "${args[@]+"${args[@]}"}"
+    # Not exec'd when the run made its runtime folder: the folder is removed after it.
+    [ -z "$runtime_made" ] && exec build/talvor_qz "${args[@]+"${args[@]}"}"
+    status=0
+    build/talvor_qz "${args[@]+"${args[@]}"}" || status=$?
+    exit "$status"
 fi
 
 # A machine without a screen still runs the program, in a virtual X server; what

@@ -107,6 +107,11 @@ int32_t DVDPrepareStreamAsync(DvdFileHandle* handle, uint32_t length, uint32_t o
 // Reads the plain disc image; the callback gets 0 on success, -1 on failure.
 int32_t DVDReadRawAsync(void* buffer, int32_t length, int32_t offset, DvdCallback callback);
 
+namespace platform::dvd {
+// Whether the worker's thread runs (a disc is open and its worker not stopped).
+bool dvd_worker_running();
+}  // namespace platform::dvd
+
 namespace platform::dvd::impl {
 
 // The worker's life: started by a disc open, stopped by a close, a new open and

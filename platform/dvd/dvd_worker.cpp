@@ -106,6 +106,15 @@ void complete_all(const std::deque<DvdFileHandle*>& handles) {
 
 }  // namespace
 
+namespace platform::dvd {
+
+bool dvd_worker_running() {
+    std::lock_guard lock(g_worker.lock);
+    return g_worker.running;
+}
+
+}  // namespace platform::dvd
+
 namespace platform::dvd::impl {
 
 void set_whole_disc_source(CommandDataBase* source) {

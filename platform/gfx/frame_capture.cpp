@@ -119,7 +119,7 @@ bool capture_presented_frame(CapturedFrame& out, char* error, size_t error_size)
         return false;
     }
     if (backend_type() == WGPUBackendType_Null) {
-        set_error(error, error_size, "WebGPU's Null device draws nothing, so there is no picture to take");
+        set_error(error, error_size, std::string(kNullDeviceDrawsNothing) + ", so there is no picture to take");
         return false;
     }
     bool ok = false;

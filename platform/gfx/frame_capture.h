@@ -18,6 +18,10 @@ struct CapturedFrame {
     std::vector<uint8_t> rgba;  // alpha 255, rows top to bottom
 };
 
+// Why WebGPU's Null device has no picture, for each reader of pictures to say it in
+// the same words ("..., so there is no picture to take").
+inline constexpr const char* kNullDeviceDrawsNothing = "WebGPU's Null device draws nothing";
+
 // False with a sentence when there is no picture to take.
 bool capture_presented_frame(CapturedFrame& out, char* error, size_t error_size);
 

@@ -11,4 +11,8 @@ void exit_at_once(int code) {
     _exit(code);
 }
 
+void exit_copy_at_once(int code) { _exit(code); }
+
+int process_id() { return static_cast<int>(getpid()); }
+
 }  // namespace platform::os

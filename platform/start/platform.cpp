@@ -45,6 +45,8 @@ constexpr PlatformBackend kDefaultBackends[] = {kPlatformBackendVulkan, kPlatfor
 // The SDK's own copies of the host's texts.
 std::string g_app_name, g_user_path, g_cache_path, g_base_path;
 bool g_first_poll = false;
+// The start found no adapter that draws and took the Null device.
+bool g_fell_back_to_null = false;
 
 std::string pref_path(const std::string& app_name) {
     char* path = SDL_GetPrefPath(nullptr, app_name.c_str());
@@ -131,6 +133,8 @@ PlatformBackend choose_backend(PlatformBackend configured) {
 
 }  // namespace
 
+bool platform_fell_back_to_null_device() { return g_fell_back_to_null; }
+
 PlatformDisplay platform_probe_display() { return platform::window::probe_display(); }
 
 PlatformDisplay platform_display_state() { return platform::window::display_state(); }
@@ -166,7 +170,8 @@ PlatformInfo platform_initialize(int, char**, const PlatformConfig* config) {
         kLog.fatal("Failed to initialize SDL renderer: {}", SDL_GetError());
     platform::window::show_window();
     // Asked for, the Null device is a choice; reached by the walk, it is news.
-    if (services.gpu_is_null_adapter() && cfg.backend != kPlatformBackendNull)
+    g_fell_back_to_null = services.gpu_is_null_adapter() && cfg.backend != kPlatformBackendNull;
+    if (g_fell_back_to_null)
         kLog.warn("No adapter that draws was found: the window stays black (WebGPU's Null device)");
 
     platform::apply_thread_config({"Main thread", platform::kThreadPriorityNormal, 1});
@@ -193,7 +198,9 @@ void platform_shutdown() {
     platform::gfx::render_worker::drain();
     // A display whose connection is gone takes no more calls: the window, the swapchain
     // and SDL's video are left to the process's end.
-    if (platform::window::display_connection_lost()) return;
+    // Its teardown would meet the server's end on each of SDL's connections, one of
+    // which falls to Xlib's exit.
+    if (platform::window::display_gone_now()) return;
     services.imgui_shutdown();
     services.gfx_shutdown();
     services.gpu_shutdown();

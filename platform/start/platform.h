@@ -39,6 +39,9 @@ void platform_end_frame();
 SDL_Window* platform_get_window();
 PlatformWindowSize platform_get_window_size();
 PlatformBackend platform_get_backend();
+// Whether the start fell back to WebGPU's Null device, which draws nothing, for want
+// of an adapter that draws (not when the Null device was asked for).
+bool platform_fell_back_to_null_device();
 const PlatformBackend* platform_get_default_backends(size_t* count);
 void platform_set_pause_on_focus_lost(bool on);
 // While on, a paused window's event poll returns at once rather than sleep until an

@@ -3,6 +3,7 @@
 #include <SDL3/SDL_hints.h>
 #include <SDL3/SDL_init.h>
 #include <SDL3/SDL_properties.h>
+#include <SDL3/SDL_timer.h>
 
 #include <atomic>
 #include <cmath>
@@ -49,17 +50,29 @@ bool g_last_paused = false;
 bool g_pause_keeps_running = false;
 bool g_told_destroyed = false;
 bool g_told_device_lost = false;
+bool g_window_on_x11 = false;  // the window was made on an X server
 bool g_watch_installed = false;
 PlatformDisplay g_display_state = PlatformDisplay::found;
 MouseWheel g_mouse_wheel;
+
+struct Place {
+    int x = 0, y = 0, width = 0, height = 0;
+};
 
 // Fullscreen where no window manager makes it: the window covers its display itself,
 // and goes back to the place and size it had.
 struct Covering {
     bool on = false;
-    int x = 0, y = 0, width = 0, height = 0;
+    Place back;
 };
 Covering g_covering;
+// Where the window goes back to from a manager's fullscreen, should the manager end
+// meanwhile; and whether a manager ran at the last look, which is every half second.
+Place g_managed_back;
+bool g_manager_runs = true;
+uint64_t g_manager_looked_ms = 0;
+int g_manager_waited = 0;  // looks that found a manager which had not framed the window yet
+constexpr uint64_t kManagerLookMs = 500;
 
 bool event_watch(void*, SDL_Event*) { return true; }
 
@@ -237,21 +250,31 @@ bool display_bounds(SDL_Rect& bounds) {
     return false;
 }
 
+void move_to(int x, int y) {
+    if (void* display = x11_display_of(g_window); display != nullptr)
+        return x11_move_window(display, x11_window_of(g_window), x, y);
+    if (!SDL_SetWindowPosition(g_window, x, y)) kLog.warn("Failed to set window position: {}", SDL_GetError());
+}
+
 void place_over(const SDL_Rect& bounds) {
     // Grown first and moved after, the window keeps a resting pointer inside it all the
     // way: the pointer neither leaves nor comes in, and the menu's keys keep their cursor.
     if (!SDL_SetWindowSize(g_window, bounds.w, bounds.h)) kLog.warn("Failed to set window size: {}", SDL_GetError());
-    if (!SDL_SetWindowPosition(g_window, bounds.x, bounds.y))
-        kLog.warn("Failed to set window position: {}", SDL_GetError());
+    move_to(bounds.x, bounds.y);
     SDL_RaiseWindow(g_window);
 }
 
-void cover_display() {
+Place place_now() {
+    Place p;
+    SDL_GetWindowPosition(g_window, &p.x, &p.y);
+    SDL_GetWindowSize(g_window, &p.width, &p.height);
+    return p;
+}
+
+void cover_display(const Place& back) {
     SDL_Rect bounds{};
     if (!display_bounds(bounds)) return;
-    SDL_GetWindowPosition(g_window, &g_covering.x, &g_covering.y);
-    SDL_GetWindowSize(g_window, &g_covering.width, &g_covering.height);
-    g_covering.on = true;
+    g_covering = {true, back};
     kLog.info("no window manager runs to make the window fullscreen: it covers its display itself ({}x{} at {},{})",
               bounds.w, bounds.h, bounds.x, bounds.y);
     place_over(bounds);
@@ -260,10 +283,52 @@ void cover_display() {
 void uncover_display() {
     g_covering.on = false;
     // Moved back first and shrunk after, for the same reason.
-    if (!SDL_SetWindowPosition(g_window, g_covering.x, g_covering.y))
-        kLog.warn("Failed to set window position: {}", SDL_GetError());
-    if (!SDL_SetWindowSize(g_window, g_covering.width, g_covering.height))
+    move_to(g_covering.back.x, g_covering.back.y);
+    if (!SDL_SetWindowSize(g_window, g_covering.back.width, g_covering.back.height))
         kLog.warn("Failed to set window size: {}", SDL_GetError());
+}
+
+void ask_manager_for_fullscreen(const Place& back) {
+    g_managed_back = back;
+    if (!SDL_SetWindowFullscreen(g_window, true)) kLog.warn("Failed to set window fullscreen: {}", SDL_GetError());
+}
+
+// A window manager that ends or starts while the window is fullscreen leaves it as
+// neither way expects (the manager that ended puts the window back and SDL waits on
+// for its answers; one that starts frames the covering window as any other): the
+// window stays fullscreen, made so in the way there is now. `now` looks at once.
+void follow_window_manager(bool now) {
+    const uint64_t ms = SDL_GetTicks();
+    if (g_window == nullptr || (!now && ms - g_manager_looked_ms < kManagerLookMs)) return;
+    // Looked for only where fullscreen depends on it, or the state is to change.
+    if (!now && !g_covering.on && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) == 0) return;
+    g_manager_looked_ms = ms;
+    void* display = x11_display_of(g_window);
+    if (!x11_connection_holds(display)) return;
+    const bool runs = !x11_without_window_manager(display);
+    if (runs == g_manager_runs) {
+        g_manager_waited = 0;
+        return;
+    }
+    // A manager that frames its windows is waited for until it has framed this one, and
+    // SDL has read the frame's extents: a place asked for before would be taken as the
+    // frame's. One that frames nothing is given a second.
+    if (runs && g_covering.on && !x11_framed(display, x11_window_of(g_window)) && ++g_manager_waited < 3) return;
+    if (runs) SDL_PumpEvents();
+    g_manager_waited = 0;
+    g_manager_runs = runs;
+    if (!runs && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) != 0) {
+        x11_forget_window_manager(display, x11_window_of(g_window));
+        SDL_PumpEvents();  // SDL reads the window's state anew: fullscreen no longer
+        kLog.info("the window manager ended while the window was fullscreen through it");
+        cover_display(g_managed_back);
+    } else if (runs && g_covering.on) {
+        kLog.info("a window manager started while the window covered its display: the manager makes it fullscreen now");
+        const Place back = g_covering.back;
+        // Put back first, so that the manager's own way out of fullscreen leads there.
+        uncover_display();
+        ask_manager_for_fullscreen(back);
+    }
 }
 
 }  // namespace
@@ -311,16 +376,29 @@ bool create_window(PlatformBackend backend) {
     if (g_window == nullptr) return false;
     watch_x11_window(x11_window_of(g_window));
     survive_x11_connection_loss(x11_display_of(g_window));
+    g_window_on_x11 = x11_display_of(g_window) != nullptr;
     g_told_destroyed = false;
     g_told_device_lost = false;
 
     SDL_SetWindowMinimumSize(g_window, kMinimumWidth, kMinimumHeight);
     g_covering = {};
-    if (cfg.fullscreen && x11_without_window_manager(x11_display_of(g_window))) {
+    g_manager_runs = !x11_without_window_manager(x11_display_of(g_window));
+    g_manager_looked_ms = SDL_GetTicks();
+    g_manager_waited = 0;
+    // Made fullscreen, the window reports its display's place, not the one it was made at.
+    SDL_Rect bounds{};
+    Place made{static_cast<int>(cfg.windowX), static_cast<int>(cfg.windowY), static_cast<int>(width),
+               static_cast<int>(height)};
+    if (system_places && SDL_GetDisplayBounds(SDL_GetDisplayForWindow(g_window), &bounds)) {
+        made.x = bounds.x + (bounds.w - made.width) / 2;
+        made.y = bounds.y + (bounds.h - made.height) / 2;
+    }
+    g_managed_back = made;
+    if (cfg.fullscreen && !g_manager_runs) {
         // SDL would ask a manager that is not there, and keep the window as it was made.
         if (!SDL_SetWindowFullscreen(g_window, false))
             kLog.warn("Failed to set window fullscreen: {}", SDL_GetError());
-        cover_display();
+        cover_display(place_now());
     }
     if (cfg.iconPixels != nullptr) {
         SDL_Surface* icon = SDL_CreateSurfaceFrom(static_cast<int>(cfg.iconWidth), static_cast<int>(cfg.iconHeight),
@@ -442,6 +520,10 @@ bool is_presentable() { return g_window != nullptr && g_presentable; }
 
 bool display_connection_lost() { return x11_connection_lost(); }
 
+// A server that ended while nothing drew or pumped (a run's end waiting on a check)
+// has met no call yet: it is asked.
+bool display_gone_now() { return x11_connection_lost() || (g_window_on_x11 && x11_server_gone()); }
+
 bool destroyed_by_another_program() {
     if (x11_connection_lost()) return true;  // with its display
     const uint64_t gone = x11_destroyed_window();
@@ -503,15 +585,18 @@ void set_title(const char* title) {
 
 void set_fullscreen(bool fullscreen) {
     if (g_window == nullptr) return;
+    follow_window_manager(true);
     if (!fullscreen && g_covering.on) return uncover_display();
-    if (fullscreen && g_covering.on) return;
-    if (fullscreen && !is_fullscreen() && x11_without_window_manager(x11_display_of(g_window))) return cover_display();
-    if (!SDL_SetWindowFullscreen(g_window, fullscreen))
-        kLog.warn("Failed to set window fullscreen: {}", SDL_GetError());
+    if (fullscreen && is_fullscreen()) return;
+    if (fullscreen && !g_manager_runs) return cover_display(place_now());
+    if (fullscreen) return ask_manager_for_fullscreen(place_now());
+    if (!SDL_SetWindowFullscreen(g_window, false)) kLog.warn("Failed to set window fullscreen: {}", SDL_GetError());
 }
 
+// SDL's flag alone would say fullscreen also after the manager that made it so ended.
 bool is_fullscreen() {
-    return g_window != nullptr && (g_covering.on || (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) != 0);
+    return g_window != nullptr &&
+           (g_covering.on || (g_manager_runs && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) != 0));
 }
 
 void set_window_size(uint32_t width, uint32_t height) {
@@ -677,6 +762,7 @@ const PlatformEvent* pump_events() {
             waiting = false;
         }
     }
+    follow_window_manager(false);
     while (SDL_PollEvent(&event)) translate_event(event);
     if (run_ends()) append(kPlatformEventExit);
     sdk_services().input_flush_deferred();

@@ -54,6 +54,9 @@ void set_presentable(bool presentable);
 bool destroyed_by_another_program();
 // Whether the connection to the display (its X server) was lost.
 bool display_connection_lost();
+// The same, or the X server the window was made on no longer answers though no call
+// has met its end yet (it opens a connection to ask: not for every frame). Main thread.
+bool display_gone_now();
 bool should_pause();
 // While on, the event pump of a paused window returns at once instead of sleeping
 // until an event comes: the host's loop runs on (without drawing) to keep its

@@ -39,7 +39,29 @@ bool on_x11_event(void*, XEvent* event) {
     return g_destroyed.load() != watched;
 }
 
+// The exit code of the run a message box waits at the end of, or -1; and the process
+// that shows it (SDL shows a box from a copy it forks, whose id differs).
+std::atomic<int> g_box_exit_code{-1};
+std::atomic<int> g_box_owner{0};
+
+bool in_box_copy() { return g_box_exit_code.load() != -1 && os::process_id() != g_box_owner.load(); }
+
 int on_x11_error(Display* display, XErrorEvent* error) {
+    // In the box's own copy every error is the box's: its window destroyed by another
+    // program (xdotool windowclose) leaves it drawing into nothing. One sentence, and
+    // the copy ends as the box's close would; the run learns of it from the box's end.
+    if (in_box_copy()) {
+        const int code = g_box_exit_code.load();
+        if (code == kBoxRunGoesOn)
+            std::fprintf(stderr, "talvor_qz: the message box was closed by another program: the start goes on as "
+                                 "after its close\n");
+        else
+            std::fprintf(stderr,
+                         "talvor_qz: the message box was closed by another program: the run ends as the box's close "
+                         "would have ended it (exit code %d)\n",
+                         code);
+        os::exit_copy_at_once(1);
+    }
     // A present that was on its way when another program destroyed the window draws
     // into a drawable that is gone.
     const uint64_t watched = g_watched.load();
@@ -63,19 +85,22 @@ void on_x11_connection_lost(Display*, void*) { g_connection_lost = true; }
 // handler above keeps the process; on any other display Xlib still ends it.
 std::atomic<Display*> g_sdl_display{nullptr};
 std::atomic<XIOErrorHandler> g_previous_io{nullptr};
-// The exit code of the run a message box waits at the end of, or -1.
-std::atomic<int> g_box_exit_code{-1};
 // A connection opened only to ask whether the X server still answers.
 std::atomic<Display*> g_probe_display{nullptr};
 int on_x11_io_error(Display* display) {
     if (display == g_sdl_display.load() || display == g_probe_display.load()) return 0;
     // The box's own connection: Xlib's exit would run the static destructors beside
     // threads still going. The run was over when the box came; it ends as it would have.
+    // SDL shows a box from a copy of the process: where the run goes on after the box,
+    // that copy ends alone (shown in the process itself, the run ends with it).
+    if (g_box_exit_code.load() == kBoxRunGoesOn) os::exit_copy_at_once(1);
     if (const int code = g_box_exit_code.load(); code >= 0) {
         std::fprintf(stderr,
                      "talvor_qz: the connection to the display was lost while a message box waited: the run ends "
                      "as the box's close would have ended it (exit code %d)\n",
                      code);
+        // A forked copy's C streams hold the run's own output too: not written twice.
+        if (in_box_copy()) os::exit_copy_at_once(code);
         os::exit_at_once(code);
     }
     const XIOErrorHandler previous = g_previous_io.load();
@@ -107,12 +132,28 @@ void survive_x11_connection_loss(void* display) {
 
 void end_run_when_x11_box_display_lost(int exit_code) {
     // SDL's box loads Xlib itself when no window was made before it.
-    if (exit_code >= 0 && !os::keep_library_loaded(kXlib)) return;
+    const bool box = exit_code >= 0 || exit_code == kBoxRunGoesOn;
+    if (box && !os::keep_library_loaded(kXlib)) return;
+    g_box_owner = os::process_id();
     g_box_exit_code = exit_code;
-    if (exit_code >= 0) install_io_error_handler();
+    if (!box) return;
+    install_io_error_handler();
+    // A box shown before any window of SDL's has no error handler of ours yet.
+    if (auto set_handler = xlib<SetErrorHandler>("XSetErrorHandler")) {
+        const XErrorHandler previous = set_handler(on_x11_error);
+        if (previous != on_x11_error) g_previous = previous;
+    }
 }
 
 bool x11_connection_lost() { return g_connection_lost.load(); }
+
+bool x11_connection_holds(void* display) {
+    using EventsQueued = int (*)(Display*, int);
+    auto queued = xlib<EventsQueued>("XEventsQueued");
+    if (display == nullptr || queued == nullptr || g_connection_lost) return false;
+    queued(static_cast<Display*>(display), QueuedAfterReading);
+    return !g_connection_lost;
+}
 
 namespace {
 

@@ -25,6 +25,10 @@ uint64_t x11_destroyed_window();
 // x11_connection_lost() answers true once the connection is gone. Any thread.
 void survive_x11_connection_loss(void* display);
 bool x11_connection_lost();
+// False when the connection of `display` (SDL's) is lost, found so by reading what the
+// server sent without waiting, where Xlib survives the loss: a request that waits for
+// its answer would crash on a connection that is gone. Main thread.
+bool x11_connection_holds(void* display);
 // Whether the X server of DISPLAY takes a new connection: after a lost one, true says
 // that the server runs on and closed this program's connection (xkill asks it to).
 // Main thread.
@@ -33,10 +37,14 @@ bool x11_server_still_answers();
 bool x11_server_gone();
 
 // While a message box waits at the end of a run (exit_code 0 or more; -1 when it is
-// gone): the box's own connection to the X server, lost, ends the process that shows
+// gone; kBoxRunGoesOn below): the box's own connection to the X server, lost, ends the process that shows
 // the box at once with that code, instead of Xlib's exit running the static
 // destructors beside threads still going (or, in the copy SDL forks to show the box,
 // without them). A forked box's end returns to the run as a failed box. Main thread.
 void end_run_when_x11_box_display_lost(int exit_code);
+// The exit code for a box after whose close the run goes on (another dialog comes):
+// its display lost ends only the copy SDL forked to show it, without a word, and the
+// run learns of it from the box's failure.
+constexpr int kBoxRunGoesOn = -2;
 
 }  // namespace platform::window

@@ -26,7 +26,13 @@ constexpr uint32_t kWindowHeight = 480, kBottomRows = 3;
 bool write_disc_with_fault(const DiscFault& fault, const std::string& iso, std::string* why) {
     platform::dvd::disc_image::GcmContent content = testdisc::test_disc_content(testdisc::build_main_dol());
     size_t found = 0;
-    if (fault.wrong_size < 0) {
+    if (fault.zeroed) {
+        for (platform::dvd::disc_image::GcmFile& f : content.files)
+            if (f.path == fault.path) {
+                std::fill(f.data.begin(), f.data.end(), uint8_t{0});
+                ++found;
+            }
+    } else if (fault.wrong_size < 0) {
         found = std::erase_if(content.files,
                               [&](const platform::dvd::disc_image::GcmFile& f) { return f.path == fault.path; });
     } else {
@@ -73,9 +79,10 @@ DiscErrorRun run_until_disc_error(const DiscFault& fault, const std::string& iso
     const std::string text = "Message " + std::to_string(kDiscErrorTextFirst + kDiscErrorRetry);
     const int window_width = kHalfGlyph * int(text.size()) + 16, window_height = kGlyph + 8;
     const int text_x = 320 - window_width / 2 + 8, text_y = 240 - window_height / 2 + 4;
-    const std::string held = fault.wrong_size < 0 ? "[dvd] \"" + fault.path + "\" cannot be read"
-                                                  : "[file] \"" + fault.path + "\": " +
-                                                        std::to_string(fault.wrong_size) + " bytes, ";
+    const std::string held = fault.zeroed              ? "[dvd] \"" + fault.path + "\" cannot be used: "
+                             : fault.wrong_size < 0 ? "[dvd] \"" + fault.path + "\" cannot be read"
+                                                    : "[file] \"" + fault.path + "\": " +
+                                                          std::to_string(fault.wrong_size) + " bytes, ";
     TextCheck seen;
     double fill = 0;
     ProgramOptions options;

@@ -23,6 +23,7 @@ struct DiscErrorRun {
 struct DiscFault {
     std::string path;     // the disc's file
     int wrong_size = -1;  // -1: left out; else the file is cut or grown to this many bytes
+    bool zeroed = false;  // kept at its size, every byte 0 (wrong_size is not read)
 };
 
 // The test disc with `fault` in it, written to `iso`; false with the reason in `why`.

@@ -1,5 +1,7 @@
 #include "tests/support/run_program.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/start/platform.h"
 #include "tests/support/program_suites.h"
 #include "tests/support/xvfb.h"
@@ -175,10 +177,44 @@ std::string talvor_qz_path() {
     return TALVOR_QZ_PATH;
 }
 
+namespace {
+
+constexpr const char* kChildFoldersVariable = "TALVOR_TEST_CHILD_FOLDERS";
+
+}  // namespace
+
+bool in_a_death_test_child() {
+    return testing::internal::InDeathTestChild() || !GTEST_FLAG_GET(internal_run_death_test).empty();
+}
+
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "talvor-test-XXXXXX").string();
+    const char* children = in_a_death_test_child() ? std::getenv(kChildFoldersVariable) : nullptr;
+    const std::filesystem::path base =
+        children != nullptr && children[0] == '/' ? std::filesystem::path(children) : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "talvor-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
+}
+
+ChildFolders::ChildFolders() {
+    if (in_a_death_test_child()) return;
+    // A test program that a test started (to play a part, say) uses its starter's folder.
+    const char* inherited = std::getenv(kChildFoldersVariable);
+    std::error_code ec;
+    if (inherited != nullptr && inherited[0] == '/' && std::filesystem::is_directory(inherited, ec)) return;
+    std::string pattern = (std::filesystem::temp_directory_path() / "talvor-test-children-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;  // the children then make theirs beside it
+    path_ = pattern;
+    owner_ = static_cast<long>(getpid());
+    setenv(kChildFoldersVariable, path_.c_str(), 1);
+}
+
+ChildFolders::~ChildFolders() {
+    // A forked child runs no destructor of its parent's, but one that returns from main would.
+    if (path_.empty() || owner_ != static_cast<long>(getpid())) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    unsetenv(kChildFoldersVariable);
 }
 
 TempDir::~TempDir() {

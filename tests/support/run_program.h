@@ -55,6 +55,13 @@ ProgramResult run_program(const std::vector<std::string>& argv, const ProgramOpt
 std::string talvor_qz_path();
 
 // A fresh empty folder under the system's temp folder, removed with its tree by the destructor.
+// Whether this process is a death test's child, of either style: one started again from
+// the top knows it from its command line before the test sets the style.
+bool in_a_death_test_child();
+
+// A folder of the test's own (mkdtemp), removed with what it holds when it goes. In a
+// death test's child, which ends without running destructors, it lies in the folder
+// the test program keeps for its children (ChildFolders), removed when the program ends.
 class TempDir {
 public:
     TempDir();
@@ -65,6 +72,20 @@ public:
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 private:
     std::string path_;
+};
+
+// The test program's folder for what its death tests' children make: made at its start
+// (not in a child, or a test program a test started, which find it in the environment)
+// and removed at its end.
+class ChildFolders {
+public:
+    ChildFolders();
+    ~ChildFolders();
+    ChildFolders(const ChildFolders&) = delete;
+    ChildFolders& operator=(const ChildFolders&) = delete;
+private:
+    std::string path_;
+    long owner_ = 0;
 };
 
 void write_text_file(const std::string& path, const std::string& text);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "tests/support/program_suites.h"
+#include "tests/support/run_program.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     ::testing::AddGlobalTestEnvironment(new test_support::ProgramSuiteCheck);
+    const test_support::ChildFolders child_folders;
     return RUN_ALL_TESTS();
 }

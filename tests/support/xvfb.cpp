@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@
 namespace test_support {
 
 namespace {
+
+// The folder the process made for XDG_RUNTIME_DIR, for its death tests' children.
+constexpr const char* kRuntimeDirVariable = "TALVOR_TEST_RUNTIME_DIR";
+std::string g_runtime_dir_made;
+pid_t g_runtime_dir_owner = 0;
 
 // Starts Xvfb so that the kernel ends it when this process ends, however it
 // ends (a crash, a signal, an exit without destructors); -1 on failure. It writes
@@ -46,9 +52,22 @@ pid_t spawn_bound_to_this_process(std::vector<char*>& argv, int keep_fd) {
 
 void ensure_private_runtime_dir() {
     static std::string dir = [] {
-        std::string pattern = "/tmp/talvor-xdg-XXXXXX";
+        // A death test's child, started again from the top, takes its parent's folder: it
+        // ends without the exit handlers that would remove one of its own.
+        const char* parents = std::getenv(kRuntimeDirVariable);
+        if (in_a_death_test_child() && parents != nullptr && parents[0] == '/') return std::string(parents);
+        std::string pattern = (std::filesystem::temp_directory_path() / "talvor-xdg-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return std::string();
         chmod(pattern.c_str(), 0700);
+        setenv(kRuntimeDirVariable, pattern.c_str(), 1);
+        g_runtime_dir_made = pattern;
+        g_runtime_dir_owner = getpid();
+        std::atexit([] {
+            // Only by the process that made it: a forked child that exits leaves it to its parent.
+            if (getpid() != g_runtime_dir_owner) return;
+            std::error_code ignored;
+            std::filesystem::remove_all(g_runtime_dir_made, ignored);
+        });
         return pattern;
     }();
     if (!dir.empty()) setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);

@@ -152,4 +152,28 @@ TEST(RunScript, AStartRefusedInTheVirtualServerEndsWithoutWaitingOnABox) {
         << r.out;
 }
 
+// The runtime folder the script makes when none is set lies in the system's temporary
+// folder as TMPDIR names it, and goes when the run ends.
+TEST(RunScript, TheRuntimeFolderItMakesGoesWithTheRun) {
+    test_support::TempDir dir;
+    const std::string root = copy_run_script(dir);
+    fs::remove(root + "/build/talvor_qz");
+    test_support::write_text_file(root + "/build/talvor_qz", "#!/bin/sh\necho \"runtime $XDG_RUNTIME_DIR\"\nexit 3\n");
+    fs::permissions(root + "/build/talvor_qz", fs::perms::owner_all);
+    ProgramOptions options = run_script_options(dir);
+    options.env_unset.push_back("XDG_RUNTIME_DIR");
+    options.env_set["TMPDIR"] = dir.file("tmp");
+    fs::create_directories(dir.file("tmp"));
+    options.timeout_seconds = 120;
+    const ProgramResult r = test_support::run_program({"/bin/bash", root + "/tools/run.sh"}, options);
+    ASSERT_FALSE(r.timed_out) << r.out << r.err;
+    EXPECT_EQ(r.exit_code, 3) << r.out << r.err;
+    const std::string said = "runtime " + dir.file("tmp") + "/talvor-xdg-";
+    const size_t at = r.out.find(said);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string runtime = r.out.substr(at + 8, r.out.find('\n', at) - at - 8);
+    EXPECT_FALSE(fs::exists(runtime)) << runtime;
+    for (const auto& entry : fs::directory_iterator(dir.file("tmp"))) ADD_FAILURE() << "left behind: " << entry.path();
+}
+
 }  // namespace

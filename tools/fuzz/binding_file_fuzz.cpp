@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "tools/fuzz/fuzz_scratch.h"
 #include "platform/base/log.h"
 #include "platform/input/controller_binding_file.h"
 #include "platform/input/key_binding_file.h"
@@ -42,7 +43,7 @@ std::string read_file(const fs::path& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fs::path folder = fs::temp_directory_path() / ("talvor_binding_fuzz_" + std::to_string(getpid()));
+    static const fs::path folder = fs::path(fuzz_scratch_folder()) / "bindings";
     static const bool quiet = (platform_set_log_level(kPlatformLogFatal), true);
     (void)quiet;
     if (size == 0) return 0;

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/fuzz/fuzz_scratch.h"
 #include "platform/base/log.h"
 #include "platform/start/platform.h"
 #include "platform/gpu/blob_cache.h"
@@ -187,9 +188,7 @@ void blobs(Reader r) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (g_folder.empty()) {
-        char folder[] = "/tmp/cache_db_fuzz_XXXXXX";
-        if (mkdtemp(folder) == nullptr) std::abort();
-        g_folder = folder;
+        g_folder = fuzz_scratch_folder();
         platform::mutable_config().cachePath = g_folder.c_str();
         platform_set_log_level(kPlatformLogFatal);
     }

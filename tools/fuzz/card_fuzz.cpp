@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/fuzz/fuzz_scratch.h"
 #include "platform/card/card_types.h"
 #include "platform/card/gci_folder.h"
 #include "platform/card/raw_file.h"
@@ -54,7 +55,7 @@ void exercise(card::ICard& c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fs::path folder = fs::temp_directory_path() / ("talvor_card_fuzz_" + std::to_string(getpid()));
+    static const fs::path folder = fs::path(fuzz_scratch_folder()) / "card";
     static const bool quiet = (platform_set_log_level(kPlatformLogFatal), true);
     (void)quiet;
     if (size == 0) return 0;

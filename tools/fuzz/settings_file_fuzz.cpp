@@ -9,10 +9,15 @@
 #include <cstring>
 #include <string>
 
+#include "tools/fuzz/fuzz_scratch.h"
 #include "port/src/settings/settings.h"
 
-// The settings file path is always set here; the folder root is never asked for.
-const char* paths_root() { return "/tmp/"; }
+// The settings file path is always set here; the folder root is never asked for, and
+// were it asked, it is the run's own folder.
+const char* paths_root() {
+    static const std::string root = fuzz_scratch_folder() + "/";
+    return root.c_str();
+}
 
 namespace {
 
@@ -66,7 +71,7 @@ std::string read_file(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (g_path.empty()) g_path = "/tmp/talvor_settings_fuzz_" + std::to_string(getpid()) + ".ini";
+    if (g_path.empty()) g_path = fuzz_scratch_folder() + "/settings.ini";
     if (FILE* f = std::fopen(g_path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/fuzz/fuzz_scratch.h"
 #include "port/src/online/vso_auto.h"
 
 namespace {
@@ -21,17 +22,10 @@ void check(bool good) {
     if (!good) std::abort();
 }
 
-// The file the bytes are written to: one per process, removed at its end.
-char g_path[512];
-
+// The file the bytes are written to: one per process, removed with its folder at its end.
 const char* file_path() {
-    if (!g_path[0]) {
-        const char* folder = std::getenv("TMPDIR");
-        std::snprintf(g_path, sizeof g_path, "%s/vso_auto_fuzz_%d.auto", folder && *folder ? folder : "/tmp",
-                      static_cast<int>(getpid()));
-        std::atexit([] { std::remove(g_path); });
-    }
-    return g_path;
+    static const std::string path = fuzz_scratch_folder() + "/session.auto";
+    return path.c_str();
 }
 
 std::string trimmed(const std::string& text) {

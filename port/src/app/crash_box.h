@@ -6,6 +6,8 @@
 #include <string>
 
 // The box's text: the report head's sentences as one paragraph.
-std::string crash_box_text(const char* report_path, const char* home, const char* fault = nullptr);
+// home_real: the home folder with its links resolved (empty: none).
+std::string crash_box_text(const char* report_path, const char* home, const char* fault = nullptr,
+                           const char* home_real = nullptr);
 // Shows the box (or writes it where PORT_MESSAGE_BOX_FILE says); the exit code.
 int crash_box_main(const char* report_path, const char* fault = nullptr);

@@ -1,5 +1,6 @@
 #include "port/src/app/folder_checks.h"
 
+#include <cstdio>
 #include <string>
 
 #include "port/src/settings/mods_settings.h"
@@ -22,10 +23,22 @@ bool is_a_folder_or_none(const char* label, std::string path, const char* given_
 
 }  // namespace
 
-bool given_folders_are_folders(PathText* error) {
+GivenFolders check_given_folders(PathText* error) {
     if (paths_cache_dir_given() &&
         !is_a_folder_or_none("The shader cache folder", paths_cache_folder(), "--cache-dir / PORT_CACHE_DIR", error))
-        return false;
-    const char* mods_setting = settings_find_descriptor("mods.dir") ? settings_get_string("mods.dir") : "";
-    return mods_setting[0] == '\0' || is_a_folder_or_none("The mods folder", mods_dir(), "--mods-dir / mods.dir", error);
+        return GivenFolders::refused;
+    const bool registered = settings_find_descriptor("mods.dir") != nullptr;
+    const char* mods_setting = registered ? settings_get_string("mods.dir") : "";
+    PathText mods_error;
+    if (mods_setting[0] == '\0' ||
+        is_a_folder_or_none("The mods folder", mods_dir(), "--mods-dir / mods.dir", &mods_error))
+        return GivenFolders::fine;
+    // A run without mods never reads the folder: it goes on, and the player learns why
+    // the next start with the mods on will not.
+    if (registered && settings_get_int("mods.enabled") == 0) {
+        std::printf("[mods] %s The mods are off for this run, so it is not read.\n", mods_error.text.c_str());
+        return GivenFolders::fine;
+    }
+    *error = mods_error;
+    return GivenFolders::value_refused;
 }

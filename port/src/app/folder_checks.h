@@ -3,8 +3,15 @@
 // the mods (--mods-dir, mods.dir) checked at the start, as the data folder and the
 // memory card folder are: one that names a file, a pipe or a device is refused in one
 // sentence. A folder that does not exist yet is no fault (it is made, or holds no mods).
-// Main thread, once the settings and the command line are read.
+// A mods folder of a run with the mods off is not read: its fault is said in one line
+// and the start goes on. Main thread, once the settings and the command line are read.
 
 struct PathText;
 
-bool given_folders_are_folders(PathText* error);
+enum class GivenFolders {
+    fine,
+    refused,        // a folder the run makes and writes: the start fails (exit code 1)
+    value_refused,  // the mods folder the run reads, a refused value (exit code 2)
+};
+
+GivenFolders check_given_folders(PathText* error);

@@ -12,6 +12,7 @@
 #include "port/src/app/command_line.h"
 #include "port/src/system/exit_codes.h"
 #include "port/src/disc/disc_choice.h"
+#include "port/src/disc/disc_check.h"
 #include "port/src/disc/disc_files.h"
 #include "port/src/disc/disc_verify.h"
 #include "platform/dvd/dvd_disc.h"
@@ -106,6 +107,7 @@ namespace {
 // would read them, then the whole image hashed and compared with the retail disc. An
 // image the start would refuse, or with a file the game cannot use, ends with 1
 // whatever its digest says: a player checks a dump with this before playing from it.
+// The last line is the one the Help page's Verify disc shows.
 int verify_disc_tool(const char* path) {
     char error[kDiscToolErrorBytes];
     char id[kDiscIdBytes];
@@ -118,38 +120,41 @@ int verify_disc_tool(const char* path) {
     std::printf("[disc] header: %.6s%s\n", id, usa ? " (the USA version)" : "");
     if (error[0]) std::printf("[disc] %s\n", error);
     std::fflush(stdout);
-    bool refused = !usa;
+    DiscCheckFindings found;
+    if (!usa) found.refusal = error;
     if (usa) {
         if (disc_open_game_files(path, error, sizeof error)) {
             dvd_close_disc();
             std::printf("[disc] the start-up checks pass: header, file table and game data\n");
         } else {
-            // Said once, in the last line's verdict: the files' check and the digest
-            // that come first add nothing to it.
-            refused = true;
+            // Said once, in the last line: a file table the start refuses is the files' fault too.
+            found.refusal = error;
         }
     }
-    // Without a digest to compare with, these are what can tell a damaged image.
+    // Without a digest to compare with, these are what can tell a damaged image; an
+    // image the start refuses is not played, whatever its files.
     DiscFilesCheck files;
-    char files_error[kDiscToolErrorBytes];
-    const bool files_checked = disc_check_files(path, &files, files_error, sizeof files_error);
-    if (!files_checked) {
-        // A table the start refused cannot be walked either: its verdict says why.
-        if (!refused) std::fprintf(stderr, "[disc] verify: ERROR: %s\n", files_error);
-    } else if (files.faults.empty()) {
-        std::printf("[disc] the files pass their checks: %zu files, each read whole, %zu of them of the size the "
-                    "game knows\n",
-                    files.files, files.sized);
-    } else {
-        for (const DiscFileFault& fault : files.faults)
-            std::fprintf(stderr, "[disc] file %s: the game cannot go on where it needs it\n",
-                         disc_file_fault_text(fault).c_str());
+    found.files = &files;
+    if (found.refusal.empty()) {
+        char files_error[kDiscToolErrorBytes];
+        found.files_checked = disc_check_files(path, &files, files_error, sizeof files_error);
+        if (!found.files_checked) {
+            found.files_error = files_error;
+        } else if (files.faults.empty()) {
+            std::printf("[disc] the files pass their checks: %zu files, each read whole, %zu of them of the size the "
+                        "game knows\n",
+                        files.files, files.sized);
+        } else {
+            for (const DiscFileFault& fault : files.faults)
+                std::fprintf(stderr, "[disc] file %s: the game cannot go on where it needs it\n",
+                             disc_file_fault_text(fault).c_str());
+        }
     }
-    const bool files_pass = files_checked && files.faults.empty();
     std::fflush(stdout);
     std::fflush(stderr);
     auto result = std::make_unique<DiscVerifyResult>();
     const DiscVerifyStatus status = disc_verify_now(path, result.get());
+    found.digest = result.get();
     const bool read_whole = status == kDiscVerifyMatches || status == kDiscVerifyDiffers;
     if (read_whole) {
         // A padded last block cannot be told from the disc's own bytes in such a form:
@@ -161,44 +166,19 @@ int verify_disc_tool(const char* path) {
         hash_cache_store_disc(path, hash_cache_path(), result->sha256_text, result->sha1_text, result->hashed,
                               status == kDiscVerifyMatches ? 1 : 0);
     }
-    if (refused) {
-        // Whatever the digest says, the last word is the start's: the image is refused.
-        if (read_whole)
-            std::fprintf(stderr,
-                         "[disc] verify: REFUSED: The disc image was read to the end (SHA-1 %s, %llu bytes), but the "
-                         "game refuses it: %s\n",
-                         result->sha1_text, static_cast<unsigned long long>(result->hashed), error);
-        else
-            std::fprintf(stderr, "[disc] verify: ERROR: %s\n[disc] verify: REFUSED: The game refuses the disc image: "
-                         "%s\n", result->message, error);
-        return kExitStartFailed;
-    }
-    if (!files_pass) {
-        // The game starts from such an image, but holds under its disc error where it needs the file.
-        const std::string why = files_checked ? disc_files_verdict(files) : std::string(files_error);
-        if (read_whole)
-            std::fprintf(stderr,
-                         "[disc] verify: DAMAGED: The disc image was read to the end (SHA-1 %s, %llu bytes), but %s\n",
-                         result->sha1_text, static_cast<unsigned long long>(result->hashed), why.c_str());
-        else
-            std::fprintf(stderr, "[disc] verify: ERROR: %s\n[disc] verify: DAMAGED: %s\n", result->message,
-                         why.c_str());
-        return kExitStartFailed;
-    }
-    int code = kExitStartFailed;
-    if (status == kDiscVerifyMatches) {
-        std::printf("[disc] verify: MATCH: %s\n", result->message);
-        code = kExitOk;
-    } else if (status == kDiscVerifyDiffers && !have_retail_reference()) {
-        std::printf("[disc] verify: NOT COMPARED: %s\n", result->message);
-        code = kExitVerifyNotCompared;
-    } else if (status == kDiscVerifyDiffers) {
-        std::printf("[disc] verify: DIFFERS: %s\n", result->message);
-        code = kExitVerifyDiffers;
-    } else {
+    const DiscCheckOutcome outcome = disc_check_outcome(found);
+    const bool fault = outcome.verdict == DiscCheckVerdict::refused || outcome.verdict == DiscCheckVerdict::damaged ||
+                       outcome.verdict == DiscCheckVerdict::error;
+    // The read's own failure first, where the last word is another's.
+    if (!read_whole && outcome.verdict != DiscCheckVerdict::error)
         std::fprintf(stderr, "[disc] verify: ERROR: %s\n", result->message);
+    std::fprintf(fault ? stderr : stdout, "[disc] verify: %s: %s\n", outcome.label, outcome.text.c_str());
+    switch (outcome.verdict) {
+        case DiscCheckVerdict::match: return kExitOk;
+        case DiscCheckVerdict::not_compared: return kExitVerifyNotCompared;
+        case DiscCheckVerdict::differs: return kExitVerifyDiffers;
+        default: return kExitStartFailed;
     }
-    return code;
 }
 
 int dump_data_tool(const char* path, const char* folder) {

@@ -21,6 +21,7 @@
 #include "port/src/system/exit_codes.h"
 #include "port/src/audio/audio_output.h"
 #include "port/src/card/card_folder.h"
+#include "platform/dvd/dvd_file.h"
 #include "port/src/system/os_services.h"
 #include "port/src/app/command_line.h"
 #include "port/src/app/device_lost.h"
@@ -51,6 +52,7 @@
 #include "port/src/system/console.h"
 #include "port/src/system/message_box.h"
 #include "port/src/system/relaunch.h"
+#include "platform/window/window.h"
 #include "port/src/system/whole_number.h"
 #include "port/src/mods/manifest.h"
 #include "port/src/mods/mods_services.h"
@@ -387,10 +389,11 @@ void unlock_folders() {
     }
 }
 
-void say_start_refused(const PathText& text) {
+// exit_code: the code the start ends with, also when the display goes away under the box.
+void say_start_refused(const PathText& text, int exit_code = kExitStartFailed) {
     std::fprintf(stderr, "%s\n", text.text.c_str());
     if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox))
-        message_box_show_error(kTitle, text, nullptr, kExitStartFailed);
+        message_box_show_error(kTitle, text, nullptr, exit_code);
 }
 
 // Two copies on one folder would each save over the other's settings, memory card and
@@ -437,7 +440,7 @@ bool lock_folders() {
         int error_number = 0;
         g_folder_locks[i] = os_lock_file(lock_path.c_str(), &error_number);
         if (g_folder_locks[i] == kOsLockFailed) {
-            say_start_refused(lock_not_taken_text(lock_path, std::strerror(error_number), locked[i]));
+            say_start_refused(lock_not_taken_text(lock_path, error_number, locked[i]));
             unlock_folders();
             return false;
         }
@@ -482,6 +485,13 @@ void shut_down(const ShutdownScope& scope) {
     platform_shutdown();
 }
 
+// For a test to see which process ends through the exit handlers (and the static
+// destructors after them): a copy forked to show a message box must not.
+void say_exit_handlers_run() {
+    std::fprintf(stderr, "[exit] process %d runs its exit handlers; the disc worker %s\n", os_process_id(),
+                 platform::dvd::dvd_worker_running() ? "still runs" : "has stopped");
+}
+
 }  // namespace
 
 int port_main(int argc, char** argv) {
@@ -490,6 +500,7 @@ int port_main(int argc, char** argv) {
     locals.env_disc = std::getenv("TALVOR_DISC");
     locals.window_pos = platform::env_switch(platform::EnvSwitch::WindowPos);
     console_attach();
+    if (env_set_not_zero(platform::EnvSwitch::ExitMark)) std::atexit(say_exit_handlers_run);
 
     if (port_handle_help_version(argc, argv)) return kExitOk;
 
@@ -501,7 +512,15 @@ int port_main(int argc, char** argv) {
     if (argc > 1 && is(argv[1], "--framegen-offline")) return framegen_offline_main(argc - 1, argv + 1);
 
     // The folder report creates nothing, so it runs before the folders are made.
-    if (port_wants_print_paths(argc, argv)) {
+    const bool print_paths = port_wants_print_paths(argc, argv);
+    // A folder past the system's limit is refused as a bad value is, before the report,
+    // the tool modes or a run name or make it: one kept cut short would be another folder.
+    PathText too_long;
+    if (!paths_folders_fit(&too_long)) {
+        std::fprintf(stderr, "%s\n", too_long.text.c_str());
+        return kExitBadCommandLine;
+    }
+    if (print_paths) {
         port_print_paths(argc, argv);
         return kExitOk;
     }
@@ -567,9 +586,11 @@ int port_main(int argc, char** argv) {
         return kExitStartFailed;
     }
     PathText folder_error;
-    if (!given_folders_are_folders(&folder_error)) {
-        say_start_refused(folder_error);
-        return kExitStartFailed;
+    const GivenFolders folders = check_given_folders(&folder_error);
+    if (folders != GivenFolders::fine) {
+        const int code = folders == GivenFolders::value_refused ? kExitBadCommandLine : kExitStartFailed;
+        say_start_refused(folder_error, code);
+        return code;
     }
     if (!lock_folders()) return kExitStartFailed;
     // The first start leaves the settings file the documents send the player to; a
@@ -668,7 +689,7 @@ int port_main(int argc, char** argv) {
     }
     OSInit();
     int result = port_run_game(&options);
-    menu_run_end();
+    menu_run_end(port_run_ended_by_close());
 
     crash_set_phase("shutting down after the game ended");
     shut_down({.mods_started = true, .remember_window = !options.self_test});
@@ -687,6 +708,13 @@ int port_main(int argc, char** argv) {
                      "talvor_qz: the display went away while the message box waited, so the program does not start "
                      "the game again by itself after all: start it again once the display is back\n");
         return port_exit_code(result, 0, true);
+    }
+    // Its new copy would find no display to open its window on.
+    if (starts_again && platform::window::display_gone_now()) {
+        std::fprintf(stderr,
+                     "talvor_qz: the display went away, so the program does not start the game again by itself: "
+                     "start it again once the display is back\n");
+        return port_exit_code(result, 0, device_lost);
     }
     return port_exit_code(result, relaunch_run(), device_lost);
 }

@@ -25,7 +25,6 @@ using platform::card::kCardMaxFiles;
 using platform::card::kGciHeaderSize;
 constexpr int32_t kMessagesShownInFull = 3;
 constexpr int32_t kMessagesBeforeSummary = 5;
-constexpr size_t kFolderBytes = 512;
 
 struct Problem {
     std::string name;
@@ -336,7 +335,7 @@ void card_check_folder(const char* folder_text, int32_t notices, CardCheckReport
 }
 
 void card_check_slot_a() {
-    char folder[kFolderBytes];
+    char folder[kCardFolderBytes];
     if (!card_slot_a_folder(folder, sizeof folder)) return;
     CardCheckReport r{};
     card_check_folder(folder, 1, &r);

@@ -16,6 +16,7 @@
 #include "port/src/overlay/notices.h"
 #include "port/src/system/os_services.h"
 #include "port/src/system/paths.h"
+#include "port/src/system/write_refusal.h"
 #include "port/src/settings/settings.h"
 
 namespace {
@@ -38,24 +39,45 @@ void make_folder(const std::string& folder) {
         std::fprintf(stderr, "[card] cannot create %s: %s\n", folder.c_str(), std::strerror(errno));
 }
 
+// What the player does about a folder the system refuses a new file in, as a card
+// save's failure tells it: only a permission is mended by making the folder writable.
+const char* unwritable_remedy(int error) {
+    switch (write_refusal_of(error)) {
+        case WriteRefusal::disk_full:
+            return "The disk holding it is full, or has no room for another file: free some space on it, or give "
+                   "another folder with --card-dir";
+        case WriteRefusal::quota:
+            return "This user's disk quota is used up: free some of this user's space on that disk, or give "
+                   "another folder with --card-dir";
+        case WriteRefusal::read_only_disk: return "The disk holding it is read-only: give a folder on another disk with --card-dir";
+        case WriteRefusal::permission: return "Make the folder writable, or give another with --card-dir";
+        case WriteRefusal::other: break;
+    }
+    return "Give another folder with --card-dir";
+}
+
 // A folder the player may not write plays on and fails at the first save: said at
 // start, so that the game's "could not be saved" is no surprise and the card is not
-// taken for a damaged one.
-void say_when_unwritable(const char* folder) {
-    const int error = platform::os::new_file_error(folder);
-    g_unwritable_note.clear();
-    if (error == 0) return;
-    g_unwritable_note = std::string("Saves cannot be written to this folder (") + std::strerror(error) + ")";
-    std::fprintf(stderr,
-                 "[card] slot A's folder %s cannot be written (%s): saves cannot be written there, and the game will "
-                 "say that it could not save. Make the folder writable, or give another with --card-dir\n",
-                 folder, std::strerror(error));
+// taken for a damaged one. made: slot A's folder is there; else it could not be made
+// (error is mkdir's), and the game finds no card in slot A.
+void say_unwritable(const char* folder, int error, bool made) {
+    g_unwritable_note = std::string(made ? "Saves cannot be written to this folder (" : "This folder cannot be made (") +
+                        std::strerror(error) + ")";
+    std::fprintf(stderr, "[card] slot A's folder %s cannot be %s (%s): saves cannot be written there, and the game will %s. %s\n",
+                 folder, made ? "written" : "made", std::strerror(error),
+                 made ? "say that it could not save" : "find no memory card in slot A", unwritable_remedy(error));
     // The console is not where a player looks: the same news shows over the game.
     PathText notice;
     notice.add("Slot A's memory card folder ").add_path(folder);
-    notice.add(std::string(" cannot be written (") + std::strerror(error) +
-               "): the game cannot save there. Make the folder writable, or give another with --card-dir");
+    notice.add(std::string(made ? " cannot be written (" : " cannot be made (") + std::strerror(error) +
+               "): the game cannot save there. " + unwritable_remedy(error));
     menu_notice_path(notice, kCardNoticeSeconds);
+}
+
+void say_when_unwritable(const char* folder) {
+    g_unwritable_note.clear();
+    const int error = platform::os::new_file_error(folder);
+    if (error != 0) say_unwritable(folder, error, true);
 }
 
 // --card-dir given the folder that holds a save, which is where slot A's saves lie
@@ -143,7 +165,7 @@ bool card_slot_a_folder(char* buffer, int32_t size) {
 }
 
 bool card_slot_a_ensure() {
-    char folder[512];
+    char folder[kCardFolderBytes];
     if (!card_slot_a_folder(folder, sizeof folder)) return false;
     say_when_a_save_lies_above(folder);
     SDL_PathInfo info{};
@@ -151,8 +173,9 @@ bool card_slot_a_ensure() {
         say_when_unwritable(folder);
         return true;
     }
-    if (!SDL_CreateDirectory(folder)) {
-        std::fprintf(stderr, "[card] cannot create slot A's folder %s: %s\n", folder, SDL_GetError());
+    g_unwritable_note.clear();
+    if (!os_make_dirs(folder)) {
+        say_unwritable(folder, errno, false);
         return false;
     }
     if (platform_card_reload(0)) {

@@ -2,6 +2,8 @@
 // Where the memory cards and controller mappings live. Main thread only.
 #include <cstdint>
 
+#include "port/src/system/os_services.h"
+
 struct PathText;
 struct PlatformConfig;
 
@@ -18,6 +20,8 @@ bool card_dir_check(PathText* error);
 const char* card_user_dir();
 // The text of card.dir, empty when unset.
 const char* card_dir_setting();
+// A buffer that holds any card folder the system opens.
+constexpr int32_t kCardFolderBytes = kOsPathMax + 1;
 // Writes slot A's card folder (GCI folder of "GQWE") into the buffer; false when
 // there is none or it does not fit.
 bool card_slot_a_folder(char* buffer, int32_t size);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/base/env_switches.h"
@@ -21,6 +22,7 @@
 #include "port/src/crash/crash_stack.h"
 #include "port/src/crash/crash_state.h"
 #include "port/src/crash/crash_text.h"
+#include "port/src/system/os_services.h"
 #include "port/src/system/paths.h"
 #include "port/src/settings/settings.h"
 
@@ -65,7 +67,14 @@ void copy_text(char* out, size_t size, const char* text) {
 void add_report_folder(const char* folder) {
     CrashState& state = crash_state();
     if (!folder || !folder[0] || state.report_folder_count >= 2) return;
-    if (std::strlen(folder) + kReportNameReserve >= kCrashFolderBytes) return;
+    // Named from the top folder: the player does not see the working folder a relative one is read from.
+    const std::string whole = os_absolute_path(folder);
+    if (!whole.empty()) folder = whole.c_str();
+    if (std::strlen(folder) + kReportNameReserve >= kCrashFolderBytes) {
+        std::fprintf(stderr, "[crash] the folder %s is too long a path for a report's name in it: no report goes there\n",
+                     folder);
+        return;
+    }
     copy_text(state.report_folders[state.report_folder_count++], kCrashFolderBytes, folder);
 }
 
@@ -222,6 +231,10 @@ void crash_install() {
     // Read now: the environment is not to be searched after a crash.
     const char* home = std::getenv("HOME");
     copy_text(state.home, sizeof state.home, home != nullptr ? home : "");
+    // A home reached through a link has two spellings: paths the system resolves carry the other.
+    std::string home_real;
+    if (home == nullptr || !os_real_path(home, home_real)) home_real.clear();
+    copy_text(state.home_real, sizeof state.home_real, home_real.c_str());
 
     crash_os_event_init();
     crash_os_start_thread(watchdog_main, kWatchdogStackBytes, "crash watchdog");

@@ -64,7 +64,7 @@ void put(const char* text) { put(text, std::strlen(text)); }
 void put_home_short(const char* text, size_t size) {
     char shortened[kPathBytes];
     CrashText out(shortened, sizeof shortened);
-    crash_add_home_short(out, text, size, crash_state().home);
+    crash_add_home_short(out, text, size, crash_state().home, crash_state().home_real);
     put(shortened, out.length);
 }
 
@@ -313,7 +313,7 @@ void write_report_text(const char* message, const CrashExceptionRecord* record, 
     put("Talvor! The Marrowgate Kingdom, PC port: crash report\n");
     char notice[2 * kPathBytes];
     CrashText notice_text(notice, sizeof notice);
-    crash_add_notice(notice_text, g_report_path, state.home, g_report_fault);
+    crash_add_notice(notice_text, g_report_path, state.home, g_report_fault, state.home_real);
     put(notice, notice_text.length);
     put("\nVersion:      ");
     put(state.version);

@@ -30,6 +30,7 @@ struct CrashState {
     bool stderr_copy_off = false;
     char crash_folder[kCrashFolderBytes] = {};  // the first default folder, shown to the player
     char home[kCrashFolderBytes] = {};          // the home folder, written "~" in the report's paths
+    char home_real[kCrashFolderBytes] = {};     // the same with its links resolved, as /proc/self/exe names it
     // The program that shows the player a box once the report is written; empty: none.
     char notice_program[kCrashFolderBytes] = {};
 };

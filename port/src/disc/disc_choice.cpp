@@ -15,6 +15,8 @@
 #include "platform/base/env_switches.h"
 #include "platform/base/text_copy.h"
 #include "platform/dvd/dvd_disc.h"
+#include "platform/window/window.h"
+#include "platform/window/x11_errors.h"
 #include "port/src/system/console.h"
 #include "port/src/system/exit_codes.h"
 #include "port/src/system/message_box.h"
@@ -33,12 +35,14 @@ const SettingDesc kDiscPathSetting = {
             "Read when the game starts",
     .restart = 1};
 
-constexpr size_t kStartMessageBytes = 1600;
+// A sentence that names a path as long as the system takes, whole.
+constexpr size_t kStartMessageBytes = kDiscPathBytes + 1024;
 constexpr char kRetailId[kDiscIdBytes] = {'G', 'Q', 'W', 'E', 'Z', '9'};
 constexpr const char* kTitle = "Talvor! The Marrowgate Kingdom";
 
 const SDL_DialogFileFilter kDialogFilters[2] = {
-    {"GameCube disc images (iso, gcm, rvz, wia, wbfs, ciso, gcz, nfs, tgc)", "iso;gcm;rvz;wia;wbfs;ciso;gcz;nfs;tgc"},
+    // An NFS file always holds a Wii game, which the program refuses: not offered.
+    {"GameCube disc images (iso, gcm, rvz, wia, wbfs, ciso, gcz, tgc)", "iso;gcm;rvz;wia;wbfs;ciso;gcz;tgc"},
     {"All files", "*"},
 };
 
@@ -66,6 +70,12 @@ void remember(const char* path, int source) {
     std::printf("[disc] %s (from %s)\n", g_image_path, disc_source_name(source));
 }
 
+// Whether the display the dialogs and boxes are shown on went away.
+bool display_gone() {
+    SDL_PumpEvents();
+    return platform::window::display_connection_lost() || platform::window::x11_server_gone();
+}
+
 // A box only when standard error cannot be read, as for a non-interactive start.
 void show_without_dialog(const char* message, SDL_Window* window, const char* path = nullptr) {
     disc_show_error(message, !console_stderr_usable(), window, path);
@@ -74,10 +84,14 @@ void show_without_dialog(const char* message, SDL_Window* window, const char* pa
 void SDLCALL dialog_callback(void*, const char* const* files, int) {
     if (files == nullptr) {
         g_answer.state.store(DiscDialogState::Failed);
-    } else if (files[0] == nullptr) {
+    } else if (files[0] == nullptr || files[0][0] == 0) {
+        // A portal cancels with an empty list; zenity's driver with a list of its one
+        // empty line of output, which names no file.
         g_answer.state.store(DiscDialogState::Cancelled);
     } else {
-        platform::copy_text(g_answer.path, sizeof g_answer.path, files[0]);
+        const size_t bytes = std::strlen(files[0]);
+        g_answer.too_long_bytes = bytes > kOsPathMax ? bytes : 0;
+        platform::copy_text(g_answer.path, sizeof g_answer.path, g_answer.too_long_bytes ? "" : files[0]);
         g_answer.state.store(DiscDialogState::Chosen);
     }
 }
@@ -86,6 +100,13 @@ void SDLCALL dialog_callback(void*, const char* const* files, int) {
 
 DiscDialogAnswer& disc_dialog_answer() {
     return g_answer;
+}
+
+void disc_path_too_long_text(size_t bytes, char* message, size_t size) {
+    std::snprintf(message, size,
+                  "The path given is %zu bytes long: this system opens no path longer than %zu bytes, so no disc "
+                  "image can be read there.",
+                  bytes, kOsPathMax);
 }
 
 void disc_register_settings() {
@@ -269,17 +290,19 @@ int disc_open_game_files(const char* path, char* message, size_t size) {
     return 1;
 }
 
-void disc_show_error(const char* message, bool box, SDL_Window* window, const char* path) {
+bool disc_show_error(const char* message, bool box, SDL_Window* window, const char* path, bool asks_again) {
     std::fprintf(stderr, "%s\n", message);
-    if (!box) return;
+    if (!box) return true;
     const char* no_box = platform::env_switch(platform::EnvSwitch::NoMessageBox);
     if (dialog_scripted() || (no_box && std::strcmp(no_box, "0") != 0)) {
         std::fprintf(stderr, "[disc] (message box not shown: test run)\n");
-        return;
+        return true;
     }
     // The image's and the settings file's folders keep their names whole on the box's lines.
-    // Each of these boxes stands at a start that ends without a disc or asks for another.
-    message_box_show_error(kTitle, message, window, kExitStartFailed, {path ? path : "", settings_file_path()});
+    // A box that asks for another image is followed by the dialog; the others end the start.
+    return message_box_show_error(kTitle, message, window,
+                                  asks_again ? platform::window::kBoxRunGoesOn : kExitStartFailed,
+                                  {path ? path : "", settings_file_path()});
 }
 
 int disc_dialog_script_answer(char path_out[kDiscPathBytes]) {
@@ -309,6 +332,7 @@ void disc_dialog_show(SDL_Window* window, const char* start_path) {
         if (last) folder.assign(start_path, last + 1);
     }
     g_answer.path[0] = 0;
+    g_answer.too_long_bytes = 0;
     g_answer.state.store(DiscDialogState::Waiting);
     if (g_dialog_props) SDL_DestroyProperties(g_dialog_props);
     g_dialog_props = SDL_CreateProperties();
@@ -332,19 +356,26 @@ int disc_file_dialog(SDL_Window* window, const char* start_path, char path_out[k
     std::printf("[disc] opening the file dialog to choose the disc image\n");
     std::fflush(stdout);
     disc_dialog_show(window, start_path);
+    // The program's window closed, or its display gone, ends the wait: the dialog's
+    // own answer may never come (a dialog without its display does not always end).
     while (g_answer.state.load() == DiscDialogState::Waiting) {
         SDL_PumpEvents();
+        if (platform::window::display_connection_lost()) return kDiscDialogDisplayLost;
+        if (SDL_HasEvent(SDL_EVENT_QUIT)) return kDiscDialogCancelled;
         SDL_Delay(15);
     }
     const DiscDialogState state = g_answer.state.load();
-    if (state == DiscDialogState::Cancelled) return 0;
+    // A dialog that ended with its display (zenity ends as if cancelled) says nothing
+    // of the player's choice.
+    if (state != DiscDialogState::Chosen && display_gone()) return kDiscDialogDisplayLost;
+    if (state == DiscDialogState::Cancelled) return kDiscDialogCancelled;
     if (state == DiscDialogState::Failed) {
         std::fprintf(stderr, "[disc] the file dialog could not be shown: %s\n", SDL_GetError());
-        return -1;
+        return kDiscDialogFailed;
     }
-    if (SDL_HasEvent(SDL_EVENT_QUIT)) return 0;
+    if (SDL_HasEvent(SDL_EVENT_QUIT)) return kDiscDialogCancelled;
     platform::copy_text(path_out, kDiscPathBytes, g_answer.path);
-    return 1;
+    return kDiscDialogChosen;
 }
 
 void disc_save_choice(const char* path) {
@@ -369,6 +400,7 @@ DiscStartResult disc_choose_and_open(const char* disc_arg, const char* env_disc,
     const char* path = disc_image_pick(disc_arg, env_disc, &source);
     bool interactive = dialog_allowed || dialog_scripted();
     std::string start_path;
+    bool shown_under_lost_display = false;
 
     if (source == kDiscSourceCommandLine || source == kDiscSourceEnvironment) {
         if (disc_open_for_game(path, message, sizeof message)) {
@@ -392,7 +424,7 @@ DiscStartResult disc_choose_and_open(const char* disc_arg, const char* env_disc,
         std::snprintf(message + used, sizeof message - used,
                       "\n\nThe disc image saved in the settings (disc.path) cannot be used. Choose the disc image "
                       "again.");
-        disc_show_error(message, true, window, saved.c_str());
+        shown_under_lost_display = !disc_show_error(message, true, window, saved.c_str(), true);
         start_path = saved;
     } else if (!interactive) {
         std::snprintf(message, sizeof message,
@@ -405,12 +437,22 @@ DiscStartResult disc_choose_and_open(const char* disc_arg, const char* env_disc,
 
     char chosen[kDiscPathBytes];
     for (;;) {
-        int answer = disc_file_dialog(window, start_path.empty() ? nullptr : start_path.c_str(), chosen);
-        if (answer == 0) {
+        if (shown_under_lost_display) {
+            std::printf("[disc] the connection to the display was lost under the message box: the game ends\n");
+            return DiscStartResult::Failed;
+        }
+        const int answer = disc_file_dialog(window, start_path.empty() ? nullptr : start_path.c_str(), chosen);
+        if (answer == kDiscDialogCancelled) {
             std::printf("[disc] no disc image chosen: the game ends\n");
             return DiscStartResult::NoneChosen;
         }
-        if (answer < 0) {
+        // As a close of the program's window would: nothing went wrong with the image.
+        if (answer == kDiscDialogDisplayLost) {
+            std::printf("[disc] the connection to the display was lost while the file dialog was open: the game "
+                        "ends\n");
+            return DiscStartResult::NoneChosen;
+        }
+        if (answer == kDiscDialogFailed) {
             std::snprintf(message, sizeof message,
                           "The file dialog cannot be shown. Pass --disc <GQWEZ9 image>, set TALVOR_DISC or set "
                           "disc.path in %s.",
@@ -418,14 +460,17 @@ DiscStartResult disc_choose_and_open(const char* disc_arg, const char* env_disc,
             show_without_dialog(message, window);
             return DiscStartResult::Failed;
         }
-        if (disc_open_for_game(chosen, message, sizeof message)) {
+        if (g_answer.too_long_bytes != 0) {
+            disc_path_too_long_text(g_answer.too_long_bytes, message, sizeof message);
+        } else if (disc_open_for_game(chosen, message, sizeof message)) {
             remember(chosen, kDiscSourcePicked);
             disc_save_choice(chosen);
             return DiscStartResult::Opened;
         }
         size_t used = std::strlen(message);
-        std::snprintf(message + used, sizeof message - used, "\n\nChoose another disc image.");
-        disc_show_error(message, true, window, chosen);
+        std::snprintf(message + used, sizeof message - used, "\n\nChoose %s disc image.",
+                      chosen[0] || g_answer.too_long_bytes ? "another" : "a");
+        shown_under_lost_display = !disc_show_error(message, true, window, chosen, true);
         start_path = chosen;
     }
 }

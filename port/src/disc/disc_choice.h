@@ -8,21 +8,27 @@
 #include <cstddef>
 
 #include "platform/dvd/disc_image/nod.h"
+#include "port/src/system/os_services.h"
 
 enum DiscSource : int { kDiscSourceNone = 0, kDiscSourceCommandLine = 1, kDiscSourceEnvironment = 2,
                         kDiscSourceSetting = 3, kDiscSourcePicked = 4 };
 
-constexpr size_t kDiscPathBytes = 1024;
+// Any path the system opens, whole.
+constexpr size_t kDiscPathBytes = kOsPathMax + 1;
 constexpr size_t kDiscIdBytes = 6;
 constexpr size_t kDiscTitleBytes = 65;
 
 enum class DiscDialogState : int { Waiting = 0, Chosen = 1, Cancelled = 2, Failed = 3 };
 
-// The file dialog's answer. The path is written before the state.
+// The file dialog's answer. The path is written before the state. A path longer than
+// any the system opens is not kept: its length is (path empty), to be refused with it.
 struct DiscDialogAnswer {
     std::atomic<DiscDialogState> state;
     char path[kDiscPathBytes];
+    size_t too_long_bytes;
 };
+// The refusal of a path too long for the system to open, with its length.
+void disc_path_too_long_text(size_t bytes, char* message, size_t size);
 DiscDialogAnswer& disc_dialog_answer();
 
 void disc_register_settings();
@@ -59,7 +65,12 @@ bool disc_choice_may_ask(const char* disc_arg, const char* env_disc, bool dialog
 // The start-up choice; a failure has been shown to the user.
 DiscStartResult disc_choose_and_open(const char* disc_arg, const char* env_disc, bool dialog_allowed, SDL_Window* window);
 
-// Blocking dialog: 1 chosen (path_out filled), 0 cancelled, -1 the dialog cannot be shown.
+// The blocking dialog's answers.
+constexpr int kDiscDialogChosen = 1;
+constexpr int kDiscDialogCancelled = 0;  // cancelled, closed, or the program's window closed meanwhile
+constexpr int kDiscDialogFailed = -1;    // the dialog cannot be shown
+constexpr int kDiscDialogDisplayLost = -2;
+// Blocking dialog: one of the answers above (path_out filled when chosen).
 int disc_file_dialog(SDL_Window* window, const char* start_path, char path_out[kDiscPathBytes]);
 // Opens the dialog without waiting; the answer arrives in disc_dialog_answer().
 void disc_dialog_show(SDL_Window* window, const char* start_path);
@@ -67,5 +78,7 @@ void disc_dialog_show(SDL_Window* window, const char* start_path);
 int disc_dialog_script_answer(char path_out[kDiscPathBytes]);
 void disc_save_choice(const char* path);
 // The message on standard error and, when box, in a message box, where the disc image
-// at path (when given) and the settings file keep their names whole.
-void disc_show_error(const char* message, bool box, SDL_Window* window, const char* path = nullptr);
+// at path (when given) and the settings file keep their names whole. False when the
+// display went away under the box. With asks_again the dialog follows the box's close.
+bool disc_show_error(const char* message, bool box, SDL_Window* window, const char* path = nullptr,
+                     bool asks_again = false);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -22,6 +23,7 @@ bool DiscDigests::start(std::vector<NodHandle*> handles, uint64_t image_size, ch
     try {
         got_.assign(pieces_, kPending);
         reasons_.assign(handles_.size() * kReasonBytes, '\0');
+        failed_at_.assign(handles_.size(), 0);
         slots_.resize(handles_.size() * kSlotsPerReader);
         for (Slot& slot : slots_) {
             slot.bytes.reset(new uint8_t[kDiscDigestPieceBytes]);
@@ -64,10 +66,23 @@ void DiscDigests::read_pieces(size_t reader) {
             if (part <= 0) break;
             got += part;
         }
+        uint64_t failed_at = n * kDiscDigestPieceBytes + static_cast<uint64_t>(got);
+        std::string why;
+        if (failed) {
+            why = nod_error_message() ? nod_error_message() : "";
+            // A read of the whole rest fails whole: the 4 MiB read is made again in small
+            // steps, to name the first byte that does not read.
+            constexpr uint64_t kStepBytes = 32u << 10;
+            if (nod_seek(disc, static_cast<int64_t>(failed_at), 0) >= 0) {
+                for (int64_t part; (part = nod_read(disc, slot->bytes.get(), kStepBytes)) > 0;)
+                    failed_at += static_cast<uint64_t>(part);
+                if (const char* again = nod_error_message(); again && again[0]) why = again;
+            }
+        }
         std::lock_guard lock(mutex_);
         if (failed) {
-            const char* why = nod_error_message();
-            std::snprintf(&reasons_[reader * kReasonBytes], kReasonBytes, "%s", why && why[0] ? why : "read error");
+            std::snprintf(&reasons_[reader * kReasonBytes], kReasonBytes, "%s", !why.empty() ? why.c_str() : "read error");
+            failed_at_[reader] = failed_at;
         }
         slot->size = static_cast<size_t>(got);
         got_[n] = failed ? kFailed : got;
@@ -93,12 +108,14 @@ void DiscDigests::hash_pieces(int which) {
     }
 }
 
-DiscDigests::Piece DiscDigests::wait_for_piece(uint64_t n, size_t* bytes, char* reason, size_t reason_size) {
+DiscDigests::Piece DiscDigests::wait_for_piece(uint64_t n, size_t* bytes, char* reason, size_t reason_size,
+                                               uint64_t* failed_at) {
     if (n >= pieces_) return Piece::End;
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return got_[n] != kPending; });
     if (got_[n] == kFailed) {
         std::snprintf(reason, reason_size, "%s", &reasons_[(n % handles_.size()) * kReasonBytes]);
+        if (failed_at) *failed_at = failed_at_[n % handles_.size()];
         return Piece::Failed;
     }
     if (got_[n] == 0) return Piece::End;

@@ -34,8 +34,9 @@ public:
 
     enum class Piece { Read, End, Failed };
     // Waits until piece n (in order, from 0) is read: Read with its byte count,
-    // End past the image's last byte, or Failed with the reader's sentence.
-    Piece wait_for_piece(uint64_t n, size_t* bytes, char* reason, size_t reason_size);
+    // End past the image's last byte, or Failed with the reader's sentence and the
+    // image's byte where its read stopped (failed_at, when given).
+    Piece wait_for_piece(uint64_t n, size_t* bytes, char* reason, size_t reason_size, uint64_t* failed_at = nullptr);
 
     // Waits for the hashers to take every piece read and writes both digests.
     void finish(char sha1_text[platform::kSha1HexBytes], char sha256_text[platform::kSha256HexBytes]);
@@ -59,6 +60,7 @@ private:
     std::vector<Slot> slots_;
     std::vector<int64_t> got_;   // per piece: kPending, kFailed or its byte count
     std::vector<char> reasons_;  // a failed reader's sentence, per reader
+    std::vector<uint64_t> failed_at_;  // and the image's byte where its read stopped
     std::vector<std::thread> threads_;
     platform::Sha1Ctx sha1_;
     platform::Sha256Ctx sha256_;

@@ -2,7 +2,8 @@
 // The files of a disc image checked as the game would read them, without a digest:
 // every file of its table lies inside the image and reads whole, and one of a kind
 // whose size the game knows (mission scripts, terrain and world map files) has that
-// size. Any thread: the check opens the image on its own handle.
+// size, and a mission script is one the hub can play (gets through to its briefing).
+// Any thread: the check opens the image on its own handle.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

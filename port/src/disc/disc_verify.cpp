@@ -17,6 +17,7 @@
 #include "platform/base/env_switches.h"
 #include "platform/base/text_copy.h"
 #include "platform/dvd/disc_image/nod.h"
+#include "port/src/disc/disc_check.h"
 #include "port/src/disc/disc_choice.h"
 #include "port/src/disc/disc_digests.h"
 #include "port/src/disc/disc_files.h"
@@ -76,11 +77,45 @@ void publish(const DiscVerifyResult& record) {
     SDL_UnlockMutex(g_mutex);
 }
 
+// The check --verify-disc makes, with its words, but for the game data of the start's
+// checks: the image in use passed them when the game started, and reading them again
+// would change the tables the running game reads.
+const char* verify_whole(const char* path, DiscVerifyResult* record) {
+    disc_verify(path, record, false, true);
+    if (g_stop.load()) return "ERROR";
+    auto files = std::make_unique<DiscFilesCheck>();
+    DiscCheckFindings found;
+    found.digest = record;
+    found.refusal = disc_check_header(path);
+    found.files = files.get();
+    // An image that cannot be opened says so once.
+    if (record->status == kDiscVerifyFailed && !found.refusal.empty()) return "ERROR";
+    if (found.refusal.empty()) {
+        char error[kDiscVerifyMessageBytes];
+        found.files_checked = disc_check_files(path, files.get(), error, sizeof error, &g_stop);
+        if (!found.files_checked) found.files_error = error;
+    }
+    if (g_stop.load()) {
+        std::snprintf(record->message, sizeof record->message, "Stopped.");
+        record->status = kDiscVerifyFailed;
+        return "ERROR";
+    }
+    const DiscCheckOutcome outcome = disc_check_outcome(found);
+    std::string text = outcome.text;
+    // The read's own failure first, where the last word is another's, as the tool's two lines.
+    if (record->status == kDiscVerifyFailed && outcome.verdict != DiscCheckVerdict::error)
+        text = std::string(record->message) + " " + text;
+    platform::copy_text(record->message, sizeof record->message, text.c_str());
+    if (outcome.verdict == DiscCheckVerdict::refused || outcome.verdict == DiscCheckVerdict::damaged)
+        record->status = kDiscVerifyFailed;
+    return outcome.label;
+}
+
 int SDLCALL verify_thread(void*) {
     auto record = std::make_unique<DiscVerifyResult>();
-    disc_verify(g_verify_path, record.get(), false, true);
+    const char* label = verify_whole(g_verify_path, record.get());
     publish(*record);
-    std::printf("[disc] verify: %s\n", record->message);
+    std::printf("[disc] verify: %s: %s\n", label, record->message);
     std::fflush(stdout);
     return 0;
 }
@@ -193,11 +228,15 @@ void disc_verify(const char* path, DiscVerifyResult* out, bool print_progress, b
     for (uint64_t n = 0;; ++n) {
         size_t got = 0;
         char reason[256];
-        const DiscDigests::Piece piece = digests->wait_for_piece(n, &got, reason, sizeof reason);
+        uint64_t failed_at = 0;
+        const DiscDigests::Piece piece = digests->wait_for_piece(n, &got, reason, sizeof reason, &failed_at);
         if (piece == DiscDigests::Piece::Failed) {
+            // The library's reason may end its own sentence.
+            for (size_t end = std::strlen(reason); end > 0 && (reason[end - 1] == '.' || reason[end - 1] == ' ');)
+                reason[--end] = 0;
             std::snprintf(out->message, sizeof out->message,
                           "The disc image cannot be read to the end (at byte %llu): %s.",
-                          static_cast<unsigned long long>(out->hashed), reason);
+                          static_cast<unsigned long long>(failed_at), reason);
             out->status = kDiscVerifyFailed;
             break;
         }
@@ -299,6 +338,7 @@ void disc_change_begin(SDL_Window* window) {
     DiscDialogAnswer& answer = disc_dialog_answer();
     if (platform::env_switch(platform::EnvSwitch::DiscDialog)) {
         answer.path[0] = 0;
+        answer.too_long_bytes = 0;
         int chosen = disc_dialog_script_answer(answer.path);
         answer.state.store(chosen ? DiscDialogState::Chosen : DiscDialogState::Cancelled);
         std::printf("[disc] Change disc: answered by PORT_DISC_DIALOG: %s\n", chosen ? answer.path : "cancel");
@@ -339,6 +379,11 @@ int disc_change_poll(char* message, size_t size, TextSpan* path, bool start_agai
                       "path of this page and press Enter.");
         return -1;
     }
+    if (answer.too_long_bytes != 0) {
+        disc_path_too_long_text(answer.too_long_bytes, message, size);
+        std::printf("[disc] Change disc refused: %s\n", message);
+        return -1;
+    }
     bool usable = false;
     if (files_checked) {
         files_check_join();
@@ -372,6 +417,17 @@ int disc_change_poll(char* message, size_t size, TextSpan* path, bool start_agai
     return -1;
 }
 
+bool disc_change_abandon() {
+    if (g_change_pending != ChangeStep::checking_files) return false;
+    g_files.stop.store(true);
+    files_check_join();
+    g_change_pending = ChangeStep::none;
+    std::printf("[disc] Change disc: the check of %s was stopped by the program's close: nothing was saved\n",
+                g_files.path);
+    std::fflush(stdout);
+    return true;
+}
+
 bool disc_change_dialog_unavailable() { return g_dialog_unavailable; }
 
 void disc_change_typed(const char* path) {
@@ -388,8 +444,13 @@ void disc_change_typed(const char* path) {
     if (typed.empty()) return;
     typed = os_expand_home(typed.c_str());
     DiscDialogAnswer& answer = disc_dialog_answer();
-    platform::copy_text(answer.path, sizeof answer.path, typed.c_str());
+    // Taken whole, or refused with its length: never cut to another path.
+    answer.too_long_bytes = typed.size() > kOsPathMax ? typed.size() : 0;
+    platform::copy_text(answer.path, sizeof answer.path, answer.too_long_bytes ? "" : typed.c_str());
     answer.state.store(DiscDialogState::Chosen);
-    std::printf("[disc] Change disc: the path typed: %s\n", answer.path);
+    if (answer.too_long_bytes)
+        std::printf("[disc] Change disc: the path typed is %zu bytes long\n", answer.too_long_bytes);
+    else
+        std::printf("[disc] Change disc: the path typed: %s\n", answer.path);
     g_change_pending = ChangeStep::answered;
 }

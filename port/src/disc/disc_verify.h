@@ -66,6 +66,9 @@ bool disc_change_pending();
 int disc_change_poll(char* message, size_t size, TextSpan* path = nullptr, bool start_again = false);
 // True while the image chosen in Change disc has its files read, before its answer.
 bool disc_change_checking();
+// At the program's close: a check of the files under way stops at once and nothing
+// of it is saved (said on the console). True when one was stopped.
+bool disc_change_abandon();
 // True once a Change disc found that no file dialog can be shown on this system: the
 // Help page then takes the image's path typed in a field of its own.
 bool disc_change_dialog_unavailable();

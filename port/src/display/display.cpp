@@ -289,9 +289,20 @@ void display_choose_window_size(int32_t width, int32_t height) {
 
 // The key's change is kept at once, as the menu's pages keep theirs: a run that ends
 // without its close (a crash, a lost display) keeps it all the same.
+// It turns what the screen shows, which the setting may not say (the window manager
+// took the window out of fullscreen by a key of its own): it is applied even when the
+// setting had its new value already. A change not applied yet is what the screen is
+// about to show.
 void display_toggle_fullscreen() {
-    if (settings_set_int("display.fullscreen", settings_get_int("display.fullscreen") ? 0 : 1) &&
-        settings_file_kept() && settings_has_unsaved_changes())
+    const int setting = settings_get_int("display.fullscreen") != 0 ? 1 : 0;
+    const bool pending = setting != g_applied.fullscreen;
+    const bool shown = pending || platform_get_window() == nullptr ? setting != 0 : platform_is_fullscreen();
+    if (!pending) {
+        g_applied.fullscreen = shown ? 1 : 0;
+        g_in_force.read = false;
+    }
+    if (settings_set_int("display.fullscreen", shown ? 0 : 1) && settings_file_kept() &&
+        settings_has_unsaved_changes())
         settings_save();
 }
 

@@ -27,7 +27,7 @@ constexpr int64_t kProjectedRestNs = 2'000'000'000;
 constexpr int64_t kStayNs = 800'000'000;
 constexpr int64_t kFadeNs = 400'000'000;
 
-char g_no_seed_folder[512];  // the SDK layer copies it at its start
+std::string g_no_seed_folder;  // the SDK layer copies it at its start
 StarterCacheRecord g_starter{};
 
 int32_t g_mode = -1;  // -1 not given, 0 off, 1 on, 2 demo
@@ -48,10 +48,7 @@ void store_path(const char* message) {
     if (open == nullptr) return;
     const char* start = open + 1;
     const char* end = std::strchr(start, '\'');
-    const size_t n = end ? static_cast<size_t>(end - start) : std::strlen(start);
-    const size_t kept = n < sizeof g_starter.path - 1 ? n : sizeof g_starter.path - 1;
-    std::memcpy(g_starter.path, start, kept);
-    g_starter.path[kept] = '\0';
+    g_starter.path.assign(start, end ? static_cast<size_t>(end - start) : std::strlen(start));
 }
 
 int64_t now_ns() {
@@ -78,8 +75,8 @@ void shader_message_register_settings() {
 void gpu_pipeline_seed_option(PlatformConfig* config) {
     const char* seed = platform::env_switch(platform::EnvSwitch::PipelineSeed);
     if (!seed || std::strcmp(seed, "0") != 0) return;
-    std::snprintf(g_no_seed_folder, sizeof g_no_seed_folder, "%sno-pipeline-seed/", paths_program_folder());
-    config->basePath = g_no_seed_folder;
+    g_no_seed_folder = std::string(paths_program_folder()) + "no-pipeline-seed/";
+    config->basePath = g_no_seed_folder.c_str();
     std::printf("[gpu] starter pipeline cache off (PORT_PIPELINE_SEED=0)\n");
 }
 

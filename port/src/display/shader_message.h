@@ -4,6 +4,7 @@
 // the burst logic that decides when the message shows.
 // Main thread, except gpu_pipeline_log_scan (any thread that logs).
 #include <cstdint>
+#include <string>
 
 struct PlatformConfig;
 
@@ -22,7 +23,7 @@ struct StarterCacheRecord {
     int32_t state;
     uint32_t rows_merged;
     uint32_t rows_skipped;
-    char path[512];
+    std::string path;  // whole: the program's folder may lie deep
 };
 const StarterCacheRecord& starter_cache_record();
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/base/env_switches.h"
@@ -18,6 +19,7 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_pipelines.h"
 #include "platform/gpu/gpu_request.h"
+#include "platform/gfx/frame_capture.h"
 #include "platform/gfx/passes.h"
 #include "platform/gpu/render_targets.h"
 #include "platform/gfx/renderer.h"
@@ -144,6 +146,12 @@ bool flight_gpu_prepare() {
     g_gpu.prepared = false;
     if (platform::env_switch_nonempty(platform::EnvSwitch::FlightTestFail) != nullptr) {
         port_flight_set_unavailable("test: the GPU part was forced to fail (PORT_FLIGHT_TEST_FAIL)");
+        return false;
+    }
+    // Its frames would be recorded as pictures, all black: a screenshot is refused there too.
+    if (platform_get_backend() == kPlatformBackendNull) {
+        port_flight_set_unavailable(
+            (std::string(platform::gpu::kNullDeviceDrawsNothing) + ", so there is no picture to record").c_str());
         return false;
     }
     WGPUDevice device = platform::gpu::device_handle();

@@ -55,6 +55,9 @@ constexpr uint32_t kDebugClearColour = 0x002870FFu;  // bytes 0x00, 0x28, 0x70, 
 constexpr int32_t kPadKindPressed = 1;
 constexpr size_t kAudioStatusBytes = 160;
 
+// Set when the frame loop ended by a close.
+bool g_ended_by_close = false;
+
 // Module state the HUD flush shares with the loop.
 int g_skip_prim_flush = 0;
 int g_skip_text = 0;
@@ -322,9 +325,9 @@ void print_framegen_report() {
     if (fg.ticks == 0) return;
     using ull = unsigned long long;
     std::printf("[port] frame generation: %llu frames presented for %llu ticks (%.2f per tick), %llu matrices "
-                "interpolated, %llu streams not walked\n",
+                "interpolated, %llu draws of vertices the game placed itself interpolated, %llu streams not walked\n",
                 (ull)fg.presents, (ull)fg.ticks, static_cast<double>(fg.presents) / static_cast<double>(fg.ticks),
-                (ull)fg.matrices_interpolated, (ull)fg.streams_not_walked);
+                (ull)fg.matrices_interpolated, (ull)fg.placed_interpolated, (ull)fg.streams_not_walked);
     std::printf("[port]   timing: a present takes %.2f ms on average (worst %.1f), the game's own tick %.2f ms (worst "
                 "%.1f); %llu frames started late, %llu skipped for the retrace\n",
                 fg.present_avg_ms, fg.present_worst_ms, fg.tick_avg_ms, fg.tick_worst_ms, (ull)fg.frames_started_late,
@@ -516,10 +519,12 @@ bool run_pass(RunState& run) {
     // keeps waiting for this one's answers: the loop then runs on, without ticks.
     platform_set_pause_keeps_running(net_connection_open() != 0);
     if (!port_pump_events()) {
-        if (platform_device_loss() == PlatformDeviceLoss::of_its_own)
+        if (platform_device_loss() == PlatformDeviceLoss::of_its_own) {
             std::printf("[port] the graphics device was lost after %d frames\n", run.n);
-        else
+        } else {
             std::printf("[port] window closed after %d frames\n", run.n);
+            g_ended_by_close = true;
+        }
         return false;
     }
     return true;
@@ -631,6 +636,8 @@ WaitFrameStep port_wait_frame_step(bool shown_before, uint64_t last_shown_ns, ui
     return {true, !shown_before || now_ns - last_shown_ns > kWaitBackgroundAgeNs};
 }
 
+bool port_run_ended_by_close() { return g_ended_by_close; }
+
 int port_run_game(const PortRunOptions* options) {
     port_set_event_watchers(kEventWatchers, std::size(kEventWatchers));
     pacing_set_hooks(&kPacingHooks);
@@ -668,6 +675,7 @@ int port_run_game(const PortRunOptions* options) {
     VIRetraceResync();
     if (!port_pump_events()) {
         std::printf("[port] window closed after %d frames\n", 0);
+        g_ended_by_close = true;
     } else {
         while (run_pass(run)) {
         }

@@ -34,10 +34,13 @@ constexpr uint64_t kPausedSleepNs = 8'000'000;
 constexpr uint64_t kWaitFrameIntervalNs = 33'000'000;
 constexpr uint64_t kWaitBackgroundAgeNs = 500'000'000;
 constexpr int32_t kWaitBackgroundMaxWidth = 1280;
-constexpr size_t kShotPathBytes = 512;
+constexpr size_t kShotPathBytes = 4096;  // any path the system opens, and its terminator
 
 // Answers the run's result (0 normal).
 int port_run_game(const PortRunOptions* options);
+// Whether the run ended by a close: the player's, or its window's or display's going
+// away (not a device lost for a reason of its own, nor a limit).
+bool port_run_ended_by_close();
 // The run's result from the sessions' own codes: the online versus layer's, else the
 // network layer's, else the local versus series', else the replay's (0 when none has one).
 int port_run_result(int online_versus, int network, int versus_series, int replay);

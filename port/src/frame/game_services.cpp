@@ -53,6 +53,8 @@ bool minimap_replaced(int32_t id) {
     return mods_record_override_owner("Texture/MINIMAP.MRG", static_cast<uint32_t>(id)) != nullptr;
 }
 
+static_assert(kPortFolderBytes == kCardFolderBytes, "the game and the card folder agree on the longest folder");
+
 const PortServices kPortServices = {
     .pad_read = input_pad_read_hook,
     .pad_clamp = pad_clamp_one,

@@ -6,6 +6,7 @@
 
 #include "platform/base/byte_order.h"
 #include "port/core/src/game/draw/display_layer.h"
+#include "port/src/framegen/placed.h"
 #include "port/src/framegen/switches.h"
 
 namespace {
@@ -314,8 +315,10 @@ void framegen_blend_matrix(const FramegenBlend& blend, const float* current_in, 
     }
 }
 
-uint32_t framegen_write_blended(FramegenTick* tick, bool interpolated, float alpha, bool* stream_blended) {
-    if (tick->matrices.empty() && !*stream_blended && tick->moving_shadows == 0) return 0;
+uint32_t framegen_write_blended(FramegenTick* tick, bool interpolated, float alpha, bool* stream_blended,
+                                uint64_t* placed_written) {
+    if (tick->matrices.empty() && !*stream_blended && tick->moving_shadows == 0 && tick->placed_moving.empty())
+        return 0;
     uint8_t* bytes = tick->stream.data();
     auto store = [bytes](uint32_t offset, const float* v, int n) {
         for (int i = 0; i < n; ++i) platform::store_be_f32(bytes + offset + 4 * i, v[i]);
@@ -338,11 +341,14 @@ uint32_t framegen_write_blended(FramegenTick* tick, bool interpolated, float alp
                 store(m.offset, m.values, m.value_count);
             }
             write_shadows(1);
+            framegen_write_placed(tick, 1);
             *stream_blended = false;
         }
         return 0;
     }
     write_shadows(alpha);
+    const uint32_t placed = framegen_write_placed(tick, alpha);
+    if (placed_written != nullptr) *placed_written += placed;
     uint32_t written = 0;
     for (int32_t index : tick->blend_list) {
         const FramegenMatrix& m = tick->matrices[index];

@@ -21,8 +21,10 @@ void framegen_blend_matrix(const FramegenBlend& blend, const float* current, int
                            const FramegenCamera* camera);
 int framegen_is_hud_projection(const float* projection);
 
-// Patches the tick's stream for one present at alpha; answers the matrices written.
-uint32_t framegen_write_blended(FramegenTick* tick, bool interpolated, float alpha, bool* stream_blended);
+// Patches the tick's stream for one present at alpha; answers the matrices written,
+// and adds the draws of placed vertices written to placed_written when given.
+uint32_t framegen_write_blended(FramegenTick* tick, bool interpolated, float alpha, bool* stream_blended,
+                                uint64_t* placed_written = nullptr);
 // Appends the restores of every blended slot after the stream.
 void framegen_append_restores(FramegenTick* tick);
 

@@ -10,7 +10,7 @@ constexpr int kNotedShadowsMax = 64;
 constexpr int kPresentsPerTickMax = 64;
 
 struct FramegenSums {
-    uint64_t ticks, presents, matrices_written, walk_failures;
+    uint64_t ticks, presents, matrices_written, placed_written, walk_failures;
     uint64_t present_ns_sum, present_ns_max;
     uint64_t tick_ns_sum, tick_ns_max;
     uint64_t begin_ns_sum, patch_ns_sum, replay_ns_sum, capture_ns_sum, end_ns_sum;

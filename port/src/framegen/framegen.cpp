@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/base/env_switches.h"
 #include "platform/gfx/renderer.h"
@@ -22,6 +23,7 @@
 #include "port/src/framegen/driver_state.h"
 #include "port/src/framegen/pair_records.h"
 #include "port/src/framegen/pairing.h"
+#include "port/src/framegen/placed.h"
 #include "port/src/framegen/stream_walk.h"
 #include "port/src/framegen/switches.h"
 #include "port/src/pacing/fast_forward.h"
@@ -105,9 +107,10 @@ void empty_tick(FramegenTick* t) {
 void dump_stream(const FramegenTick& t, int32_t tick) {
     const char* dir = platform::env_switch_nonempty(platform::EnvSwitch::FramegenDumpDir);
     if (dir == nullptr || !framegen_tick_selected(tick)) return;
-    char path[600];
-    std::snprintf(path, sizeof path, "%s/t%05d.bin", dir, tick);
-    if (FILE* f = std::fopen(path, "wb")) {
+    char name[24];
+    std::snprintf(name, sizeof name, "/t%05d.bin", tick);
+    const std::string path = std::string(dir) + name;  // whole, at any depth
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(t.stream.data(), 1, t.recorded_length, f);
         std::fclose(f);
     }
@@ -150,6 +153,12 @@ void trace_tick(const FramegenDriver& d) {
     for (const FramegenShadowMatrix& s : t.shadows) {
         paired += s.partner >= 0 ? 1 : 0;
         moving += s.moving;
+    }
+    if (!t.placed.empty()) {
+        int placed_paired = 0;
+        for (const FramegenPlacedDraw& p : t.placed) placed_paired += p.partner >= 0 ? 1 : 0;
+        std::printf("[framegen] tick %d draws of vertices the game placed itself: %d, %d paired, %d moving\n", d.tick,
+                    static_cast<int>(t.placed.size()), placed_paired, static_cast<int>(t.placed_moving.size()));
     }
     if (!t.shadows.empty() || d.noted_count > 0)
         std::printf(
@@ -283,6 +292,7 @@ void framegen_end_tick(int may_interpolate) {
     if (d.interpolated) {
         framegen_pair_ticks(t, d.previous);
         if (!t->cut) framegen_pair_shadow_matrices(t, *d.previous);
+        if (!t->cut) framegen_pair_placed(t, *d.previous);
     } else {
         framegen_build_runs(t);
         framegen_mark_not_interpolated(t);
@@ -348,6 +358,7 @@ void framegen_get_stats(FramegenStats* out) {
     st.streams_not_walked = s.walk_failures;
     st.matrices_written = s.matrices_written;
     st.matrices_interpolated = s.matrices_written;
+    st.placed_interpolated = s.placed_written;
     st.fps_setting = framegen_fps_of_index(framegen_settings().fps_index);
     st.display_hz = d.refresh_hz;
     st.target_ms = d.nominal_ns * 1e-6;

@@ -27,6 +27,7 @@ struct FramegenStats {
     int32_t last_was_cut;
     uint64_t walk_failures;
     uint64_t matrices_written;
+    uint64_t placed_interpolated;  // draws of vertices the game placed itself, blended at a present
     uint64_t matrices_interpolated;
     uint64_t streams_not_walked;
     int32_t fps_setting;

@@ -722,6 +722,7 @@ int match_instances(FramegenTick* cur, const float (*compensated)[kMatrixValuesM
 
 void framegen_mark_not_interpolated(FramegenTick* tick) {
     tick->blends.assign(tick->matrices.size(), FramegenBlend{});
+    tick->placed_moving.clear();
     for (FramegenMatrix& m : tick->matrices) {
         m.partner = -1;
         m.matched_partner = -1;

@@ -157,7 +157,7 @@ int framegen_present(float alpha) {
 
     FramegenTick* t = d.current;
     const float patched_alpha = sw.alpha >= 0 ? static_cast<float>(sw.alpha) : alpha;
-    s.matrices_written += framegen_write_blended(t, d.interpolated, patched_alpha, &d.stream_blended);
+    s.matrices_written += framegen_write_blended(t, d.interpolated, patched_alpha, &d.stream_blended, &s.placed_written);
     framegen_patch_copy_images(t, d.presents_this_tick, d.interpolated);
     const uint64_t patched = port_now_ns();
     platform_gx_replay_stream(t->stream.data(), static_cast<uint32_t>(t->replay_length));

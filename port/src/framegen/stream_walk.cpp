@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/base/byte_order.h"
 #include "platform/base/trace_channels.h"
 #include "platform/gx/command_stream.h"
 #include "platform/gx/command_walker.h"
+#include "platform/gx/cp_registers.h"
 #include "port/src/framegen/fnv.h"
 #include "port/src/framegen/switches.h"
 
@@ -31,8 +33,12 @@ constexpr uint32_t kPostMemory = 0x500;
 constexpr uint32_t kPostMemoryLast = 0x5FF;
 constexpr uint32_t kProjectionAddress = 0x1020;
 constexpr uint32_t kViewportHeader = 0x0005101A;
+constexpr uint32_t kPerspective = 0;
+constexpr uint32_t kFloatComponents = 4;
+constexpr uint32_t kPlacedHashVertices = 8;
 
 // Extension subcommands and their sizes that the walk must know.
+constexpr uint16_t kExtProjection44 = 0x0003;
 constexpr uint16_t kExtTexture = 0x0030;
 constexpr uint16_t kExtRelease = 0x0034;
 constexpr uint16_t kExtCopySize = 0x0036;
@@ -80,6 +86,60 @@ struct Walker {
     size_t first_unassigned = 0;
     size_t first_shadow_unassigned = 0;
     int32_t draws = 0;
+    bool perspective = false;  // the projection in force is the 3-D view's (none known: no)
+    bool placed_lost = false;
+
+    // Where a vertex of `format` carries its position as three floats, or -1.
+    int32_t float_position(uint32_t format) const {
+        using Low = platform::gx::cp::VertexDescriptorLow;
+        using A = platform::gx::cp::AttributeFormatA;
+        const uint32_t low = layout.descriptor_low, a = layout.formats_a[format & 7];
+        if (Low::Position::get(low) != platform::gx::cp::AttributeInput::direct || A::PositionXyz::get(a) == 0 ||
+            A::PositionType::get(a) != kFloatComponents)
+            return -1;
+        uint32_t at = Low::PositionMatrixIndex::get(low);
+        for (uint32_t n = 0; n < 8; ++n) at += Low::tex_matrix_index(n).get(low);
+        return static_cast<int32_t>(at);
+    }
+
+    // A draw of `count` vertices of `stride` bytes at `data`, kept when the game
+    // placed its vertices itself in the 3-D view.
+    void note_placed(uint8_t op, uint32_t format, size_t data, uint32_t count, uint32_t stride) {
+        const int32_t at = perspective && !placed_lost ? float_position(format) : -1;
+        if (at < 0 || count == 0 || count > 0xFFFF || stride < static_cast<uint32_t>(at) + 12) return;
+        try {
+            auto room = [](auto& v, size_t more) {
+                if (v.capacity() < v.size() + more) v.reserve(std::max(v.size() + more, 2 * v.capacity()));
+            };
+            room(tick->placed_values, 3 * size_t{count});
+            room(tick->placed, 1);
+        } catch (const std::bad_alloc&) {
+            // Without the room the tick's placed draws are drawn as recorded.
+            placed_lost = true;
+            tick->placed.clear();
+            tick->placed_values.clear();
+            return;
+        }
+        FramegenPlacedDraw d{};
+        d.data = static_cast<uint32_t>(data);
+        d.count = static_cast<uint16_t>(count);
+        d.stride = static_cast<uint16_t>(stride);
+        d.position_at = static_cast<uint16_t>(at);
+        d.partner = -1;
+        d.first = static_cast<uint32_t>(tick->placed_values.size());
+        // What it draws, without where: colours, texture coordinates, the primitive.
+        uint32_t h = fnv_word(fnv_word(fnv_word(kFnvBasis, op), count), stride);
+        for (uint32_t v = 0; v < std::min(count, kPlacedHashVertices); ++v) {
+            const uint8_t* vertex = bytes + data + size_t{v} * stride;
+            h = fnv_bytes(h, vertex, static_cast<size_t>(at));
+            h = fnv_bytes(h, vertex + at + 12, stride - at - 12);
+        }
+        d.key = h;
+        for (uint32_t v = 0; v < count; ++v)
+            for (uint32_t c = 0; c < 3; ++c)
+                tick->placed_values.push_back(platform::load_be_f32(bytes + data + size_t{v} * stride + at + 4 * c));
+        tick->placed.push_back(d);
+    }
 
     void assign_draw(uint32_t key) {
         for (size_t i = first_shadow_unassigned; i < tick->shadows.size(); ++i) {
@@ -142,6 +202,7 @@ struct Walker {
             add_matrix(FramegenKind::Normal, static_cast<uint16_t>((address - kNormalMemory) / 9), values, 9);
         } else if (address == kProjectionAddress && count == 7) {
             add_matrix(FramegenKind::Projection, 0, values, 7);
+            perspective = load_be32(bytes + values + 24) == kPerspective;
         }
     }
 
@@ -171,7 +232,7 @@ struct Walker {
             size = 27;
         else if (sub == 0x0002 || sub == 0x0035)
             size = 19;
-        else if (sub == 0x0003)
+        else if (sub == kExtProjection44)
             size = 67;
         else if (sub >= 0x0010 && sub <= 0x001F)
             size = 16;
@@ -201,6 +262,7 @@ struct Walker {
         } else if (sub == 0x1000)
             size = 23;
         if (size == 0 || size > left) return 0;
+        if (sub == kExtProjection44) perspective = false;  // not known as the 3-D view's
         if (sub == kExtTexture)
             add_ref(TexRefKind::Read, i + 4, i + 33, 0);
         else if (sub == kExtRelease)
@@ -217,6 +279,9 @@ struct Walker {
             if (n > 0) {
                 uint32_t h = fnv_word(fnv_word(kFnvBasis, bytes[i + 3]), n);
                 draw(fnv_bytes(h, bytes + i + 8, std::min<size_t>(n, kDrawHashBytes)));
+                uint32_t vsize = 0;
+                if (vertex_size(bytes[i + 3], &vsize) && vsize > 0)
+                    note_placed(bytes[i + 3], bytes[i + 3], i + 8, n / vsize, vsize);
             }
         } else if (sub == kExtIndexedDraw) {
             uint32_t vertices = load_be16(bytes + i + 4), indices = load_be32(bytes + i + 6);
@@ -250,6 +315,7 @@ struct Walker {
                 if (data > left - 3) return fail("draw data overrun", i);
                 uint32_t h = fnv_word(fnv_word(kFnvBasis, op), count);
                 draw(fnv_bytes(h, bytes + i + 3, std::min(data, kDrawHashBytes)));
+                note_placed(op, op, i + 3, count, vsize);
                 if (kill >= 0 && static_cast<uint32_t>(kill) == vsize) std::memset(bytes + i, 0, 3 + data);
                 i += 3 + data;
             } else if (op <= 0x07 || (op >= 0x48 && op <= 0x4F)) {
@@ -299,6 +365,9 @@ int framegen_walk_stream(FramegenTick* tick, uint8_t* bytes, size_t length, cons
     tick->moving_shadows = 0;
     tick->draw_done_offsets.clear();
     tick->tex_refs.clear();
+    tick->placed.clear();
+    tick->placed_values.clear();
+    tick->placed_moving.clear();
     tick->indexed_loads = 0;
     tick->runs_built = false;
     if (++g_generation == 0) {
@@ -313,6 +382,8 @@ int framegen_walk_stream(FramegenTick* tick, uint8_t* bytes, size_t length, cons
              .noted_count = noted_count,
              .layout = tick->start_layout};
     if (w.run()) return 1;
+    tick->placed.clear();
+    tick->placed_values.clear();
     tick->matrices.clear();
     tick->shadows.clear();
     tick->draw_done_offsets.clear();

@@ -59,6 +59,19 @@ struct FramegenShadowMatrix {
     float previous[12];
 };
 
+// A draw under the 3-D view's projection whose vertices carry their own float
+// positions (the game placed them itself, a marker or a ring), paired with the
+// previous tick's by what it draws besides its positions.
+struct FramegenPlacedDraw {
+    uint32_t data;         // stream offset of the first vertex
+    uint16_t count;        // vertices
+    uint16_t stride;       // bytes a vertex
+    uint16_t position_at;  // bytes into a vertex
+    uint32_t key;
+    uint32_t first;  // of its positions in the tick's placed_values, three a vertex
+    int32_t partner;
+};
+
 enum class TexRefKind : uint8_t { Read = 0, CopyDestination = 1, Release = 2 };
 
 struct FramegenTexRef {
@@ -138,4 +151,10 @@ struct FramegenTick {
     std::vector<FramegenRunGroup> groups;
     std::vector<int32_t> group_runs;  // runs in group order
     FramegenInstanceStats instances;
+    std::vector<FramegenPlacedDraw> placed;
+    std::vector<float> placed_values;    // as recorded
+    std::vector<float> placed_previous;  // the partner's, by placed_values' places, for those that move
+    std::vector<float> placed_target;    // placed_values without the camera's motion, for those that move
+    std::vector<int32_t> placed_moving;  // placed draws blended at every present
+    bool placed_with_camera;             // their motion is judged and blended without the camera's
 };

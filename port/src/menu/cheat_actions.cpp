@@ -19,6 +19,7 @@
 #include "port/src/menu/cheat_win.h"
 #include "port/src/menu/menu_story.h"
 #include "port/src/menu/menu_page_cheats_lists.h"
+#include "port/src/menu/menu_kit.h"
 #include "port/src/overlay/notices.h"
 
 namespace {
@@ -205,7 +206,7 @@ int32_t cheats_raise_monsters(int32_t mode, uint32_t id, int32_t level) {
     cheats_count_gold_level_action();
     if (raised) {
         refresh_units();
-        cheats_set_message("%d monster(s) raised to level %d.", raised, level);
+        cheats_set_message("%s raised to level %d.", menu::menu_count(raised, "monster", "monsters").c_str(), level);
     } else {
         cheats_set_message("No monster was below level %d.", level);
     }
@@ -231,7 +232,7 @@ int32_t cheats_raise_marshals(int32_t mode, int32_t slot, int32_t level) {
     cheats_count_gold_level_action();
     if (raised) {
         refresh_units();
-        cheats_set_message("%d marshal(s) raised to level %d.", raised, level);
+        cheats_set_message("%s raised to level %d.", menu::menu_count(raised, "marshal", "marshals").c_str(), level);
     } else {
         cheats_set_message("No marshal was below level %d.", level);
     }
@@ -286,7 +287,9 @@ int32_t cheats_give_all(int32_t level) {
         ++given;
     }
     cheats_count(kCheatCountGifts, static_cast<uint64_t>(given));
-    if (given) cheats_set_message("%d monster(s) joined your collection at level %d.", given, level);
+    if (given)
+        cheats_set_message("%s joined your collection at level %d.", menu::menu_count(given, "monster", "monsters").c_str(),
+                           level);
     else cheats_set_message("You already have every monster: the collection is complete.");
     return given;
 }
@@ -322,10 +325,13 @@ int32_t cheats_unlock_marshals(int32_t mode, uint32_t slot) {
         return 0;
     }
     if (stayed)
-        cheats_set_message("%d marshal(s) unlocked with their teams; %d of their monsters were already in another team "
-                           "and stayed there. Deploy them in Diro Veza Du.",
-                           unlocked, stayed);
-    else cheats_set_message("%d marshal(s) unlocked with their teams. Deploy them in Diro Veza Du.", unlocked);
+        cheats_set_message("%s unlocked with their teams; %s already in another team and stayed there. Deploy them "
+                           "in Diro Veza Du.",
+                           menu::menu_count(unlocked, "marshal", "marshals").c_str(),
+                           stayed == 1 ? "1 of their monsters was" : (std::to_string(stayed) + " of their monsters were").c_str());
+    else
+        cheats_set_message("%s unlocked with their teams. Deploy them in Diro Veza Du.",
+                           menu::menu_count(unlocked, "marshal", "marshals").c_str());
     return unlocked;
 }
 

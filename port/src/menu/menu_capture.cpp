@@ -49,11 +49,44 @@ void arm() {
     platform::input::capture_next([](const PhysicalInput& input) { menu_capture_deliver(input); });
 }
 
-void key_check(const char* name) {
+// What a key does in play besides what it was just bound to, as the end of a sentence.
+constexpr const char* kOpensMenu = "opens and closes this menu";
+constexpr const char* kFastForwards = "fast-forwards while held";
+
+bool key_setting_is(const char* key, const char* name) {
+    const char* value = settings_get_string(key);
+    return value != nullptr && *value != '\0' && std::strcmp(value, name) == 0;
+}
+
+// While the menu pauses the pad, the menu key opens and closes it before the game reads
+// the key, so the game button on the same key is never pressed by it.
+bool menu_takes_its_key() { return settings_get_int("menu.block_input") != 0; }
+
+void say_menu_and_game(const char* name, const char* label, bool menu_key_captured) {
+    const bool taken = menu_takes_its_key();
+    if (menu_key_captured && taken)
+        menu_toast("%s is also bound to %s in the game, but the menu takes it first: in play it %s and never presses "
+                   "%s.", name, label, kOpensMenu, label);
+    else if (menu_key_captured)
+        menu_toast("%s is also bound to %s in the game, so in play it %s and presses %s too.", name, label, kOpensMenu,
+                   label);
+    else if (taken)
+        menu_toast("%s is also the menu key, which takes it first: in play it %s and never presses %s.", name,
+                   kOpensMenu, label);
+    else
+        menu_toast("%s is also the menu key, so in play it %s and presses %s too.", name, kOpensMenu, label);
+}
+
+// The game slots that have a key (or a button) just bound to the menu or to fast forward.
+void game_slots_check(const char* name, bool pad, bool menu_key) {
     for (int slot = 0; slot < kPadSlots; ++slot) {
-        const char* key = input_key_setting(slot);
-        if (key && std::strcmp(settings_get_string(key), name) == 0)
-            menu_toast("%s is also bound to %s in the game", name, input_slot_row(slot)->label);
+        const char* key = pad ? input_pad_setting(slot) : input_key_setting(slot);
+        if (key == nullptr || !key_setting_is(key, name)) continue;
+        const char* label = input_slot_row(slot)->label;
+        if (menu_key) say_menu_and_game(name, label, true);
+        else
+            menu_toast("%s is also bound to %s in the game, so in play it %s and presses %s too.", name, label,
+                       kFastForwards, label);
     }
 }
 
@@ -63,17 +96,37 @@ void apply(const PhysicalInput& input) {
     int32_t slot = g_capture.slot;
     if (slot == kCaptureFastForward) {
         settings_set_string(g_capture.keyboard ? "ff.key" : "ff.pad", name);
-        if (g_capture.keyboard) key_check(name);
         menu_toast("Fast forward %s: %s", g_capture.keyboard ? "key" : "button", name);
+        game_slots_check(name, !g_capture.keyboard, false);
+        if (g_capture.keyboard && key_setting_is("menu.toggle_key", name))
+            menu_toast("%s is also the menu key, so in play it %s and %s too.", name, kOpensMenu, kFastForwards);
     } else if (slot == kCaptureMenuKey) {
         settings_set_string("menu.toggle_key", name);
-        key_check(name);
         menu_toast("Menu key: %s", name);
+        game_slots_check(name, false, true);
+        if (key_setting_is("ff.key", name))
+            menu_toast("%s is also the fast-forward key, so in play it %s and %s too.", name, kOpensMenu,
+                       kFastForwards);
     } else {
         std::string other = input_bind_slot(slot, !g_capture.keyboard, name);
         const char* label = input_slot_row(slot)->label;
         if (other.empty()) menu_toast("%s: %s", label, name);
         else menu_toast("%s: %s (it was on %s, which now has the old binding)", label, name, other.c_str());
+        if (!g_capture.keyboard) {
+            // Held for a second, the pad's Back shows or hides the menu; until then it is the game's.
+            if (settings_get_int("menu.gamepad_open") != 0 &&
+                std::strcmp(name, SDL_GetGamepadStringForButton(SDL_GAMEPAD_BUTTON_BACK)) == 0)
+                menu_toast("%s also shows this menu: in play it presses %s, and held for a second it %s.", name, label,
+                           kOpensMenu);
+            if (key_setting_is("ff.pad", name))
+                menu_toast("%s is also the fast-forward button, so in play it %s and presses %s too.", name,
+                           kFastForwards, label);
+            return;
+        }
+        if (key_setting_is("menu.toggle_key", name)) say_menu_and_game(name, label, false);
+        if (key_setting_is("ff.key", name))
+            menu_toast("%s is also the fast-forward key, so in play it %s and presses %s too.", name, kFastForwards,
+                       label);
     }
 }
 

@@ -61,7 +61,10 @@ ImU32 route_colour(uint32_t rgba) { return IM_COL32(rgba >> 24, (rgba >> 16) & 0
 void routes_section() {
     menu_section_heading("Enemy routes");
     menu_setting_toggle("dev.route_view");
-    menu_text_muted("%d enemy unit(s) of the installed mods have routes (enemy-routes.md).", routes_count());
+    const int32_t routes = routes_count();
+    menu_text_muted("%s of the installed mods %s routes (enemy-routes.md).",
+                    menu_count(static_cast<uint64_t>(std::max(routes, 0)), "enemy unit", "enemy units").c_str(),
+                    routes == 1 ? "has" : "have");
 }
 
 constexpr size_t kFlightKeyBytes = 64;
@@ -117,7 +120,7 @@ void tools_section() {
     menu_text_muted_path("Settings file: ", settings_file_path());
     // With --data-dir or in the per-user folder it is not in the game's folder.
     menu_text_muted_path("Screenshots: ", menu_screenshot_folder().c_str());
-    char card_folder[512];
+    char card_folder[kCardFolderBytes];
     if (card_slot_a_folder(card_folder, sizeof card_folder)) menu_text_muted_path("Memory card (slot A): ", card_folder);
     const char* card_dir = card_dir_setting();
     if (card_dir != nullptr && *card_dir)

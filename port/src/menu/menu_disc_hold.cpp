@@ -60,6 +60,11 @@ void add_wrong_size(PathText& text, const DvdHeldFile& held) {
     text.add(sizes);
 }
 
+// A script the hub stops in for good: where, so that its maker can mend it.
+void add_unplayable(PathText& text, const DvdHeldFile& held) {
+    text.add(" is a mission script the hub cannot play: ").add(held.why_text);
+}
+
 // A new start begins at the title: what the player must know before choosing another image.
 PathText& add_start_again(PathText& text) {
     return text.add(": the program then starts again with it, at the title, and what was not saved on the memory "
@@ -72,13 +77,17 @@ PathText mod_hold_text(const DvdHeldFile& held, const ModServedFile& served, con
     PathText text;
     text.add("\"").add(held.path).add("\" comes from the mod \"").add(served.mod_name).add("\", whose file ");
     text.add_path(served.source);
-    if (held.why == kDvdHeldWrongSize) {
-        add_wrong_size(text, held);
+    if (held.why == kDvdHeldWrongSize || held.why == kDvdHeldUnplayable) {
+        if (held.why == kDvdHeldWrongSize) add_wrong_size(text, held);
+        else add_unplayable(text, held);
         // Refused for good: only a new start reads it again.
         text.add(", and the game cannot go on without it. ");
         if (!served.disc_has)
-            return text.add("The disc has no such file: put one of the right size in its place and start the program "
-                            "again: what was not saved on the memory card is lost.");
+            return text.add(held.why == kDvdHeldWrongSize
+                                ? "The disc has no such file: put one of the right size in its place and start the "
+                                  "program again: what was not saved on the memory card is lost."
+                                : "The disc has no such file: put a script the hub can play in its place and start "
+                                  "the program again: what was not saved on the memory card is lost.");
         text.add("Turn the mod off on the Mods page of the menu");
         add_menu_ways(text, menu_key, pad_opens);
         return text.add(" and start the program again: what was not saved on the memory card is lost.");
@@ -122,6 +131,10 @@ PathText disc_hold_text(const DvdHeldFile& held, const char* image, const ModSer
         case kDvdHeldWrongSize:
             text.add("on the disc image ").add_path(image);
             add_wrong_size(text, held);
+            break;
+        case kDvdHeldUnplayable:
+            text.add("on the disc image ").add_path(image);
+            add_unplayable(text, held);
             break;
         default: text.add("cannot be read from the disc image ").add_path(image); break;
     }

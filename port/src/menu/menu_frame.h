@@ -12,8 +12,10 @@ void menu_begin_frame(int32_t n);
 void menu_frame(int32_t n);
 void menu_after_present();
 // At the run's end: a Change disc answer that came after the last menu frame (a
-// device lost before the next one) is still taken, saved or started as at a frame.
-void menu_run_end();
+// device lost before the next one, a limit of the run) is still taken, saved or
+// started as at a frame. When the player closed the program (or its window or
+// display went away) a check under way stops at once instead, and nothing is saved.
+void menu_run_end(bool closed);
 void menu_on_key_event(const PlatformEvent* event);
 int menu_rebinding_active();
 int menu_ui_wants_text_input();

@@ -71,8 +71,24 @@ void menu_draw_toasts(float shader_top) {
         // Wider where a name would not fit, up to the screen's left margin (the window
         // is its left padding, the line and its right padding).
         const float padding = 16 * s;
-        const float widest = std::min(padding + widest_name(t) + 1, anchor.x - 8 * s - padding);
-        ImGui::PushTextWrapPos(std::max(wrap, widest));
+        const float widest_wrap = anchor.x - 8 * s - padding;
+        const float widest = std::min(padding + widest_name(t) + 1, widest_wrap);
+        float toast_wrap = std::max(wrap, widest);
+        // A toast taller than the room above its corner takes the window's width, then
+        // a smaller font (never under the size-1 font): its end is read too.
+        const float room = anchor.y - 8 * s - 2 * 10 * s;
+        const auto text_height = [&](float font_scale, float line_wrap) {
+            const float size = ImGui::GetFontSize() * font_scale;
+            return size * static_cast<float>(
+                              menu::menu_wrap_lines(ImGui::GetFont(), size, t.text, line_wrap - padding, t.paths).size());
+        };
+        if (text_height(1, toast_wrap) > room) toast_wrap = std::max(toast_wrap, widest_wrap);
+        const float smallest = std::min(1.0f, 1.0f / s);
+        float font_scale = 1;
+        while (font_scale > smallest && text_height(font_scale, toast_wrap) > room)
+            font_scale = std::max(smallest, font_scale - 0.05f);
+        ImGui::SetWindowFontScale(font_scale);
+        ImGui::PushTextWrapPos(toast_wrap);
         menu::menu_text_wrapped(t.text.c_str(), t.paths);  // a saved file's path breaks between its folders
         ImGui::PopTextWrapPos();
         float height = ImGui::GetWindowHeight();

@@ -238,7 +238,7 @@ void menu_page_mods() {
     menu_same_line_if_fits("Rescan");
     if (menu_button("Rescan")) {
         mods_rescan();
-        menu_toast("Found %d mod(s) in the mods folder", mods_count());
+        menu_toast("Found %s in the mods folder.", menu_count(mods_count(), "mod", "mods").c_str());
     }
     menu_item_help("Reads the folder again for new, removed or changed mods. Apply to use what it finds.");
     apply_section();

@@ -289,9 +289,12 @@ void host_or_join() {
     name_and_delay();
     // On a narrow page the second choice goes under the first rather than past the card's
     // edge, and on a narrower one each label wraps.
+    // What Start hosting or Connect answered belongs to that choice: the other starts clean.
+    const int was_join = p.join;
     menu_radio("Host a match", &p.join, 0);
     menu_same_line_if_radio_fits("Join a match");
     menu_radio("Join a match", &p.join, 1);
+    if (p.join != was_join) p.error.clear();
     char error[kErrorBytes] = "";
     if (p.join) {
         if (!p.address[0]) std::snprintf(p.address, sizeof p.address, "%s", settings_get_string("versus.address"));

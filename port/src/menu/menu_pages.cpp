@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "platform/start/platform.h"
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/gamedata/dol_tables.h"
@@ -45,7 +46,7 @@ namespace menu {
 namespace {
 
 constexpr const char* kVersion = "v0.1.0";
-constexpr size_t kDiscAnswerBytes = 1600;
+constexpr size_t kDiscAnswerBytes = kDiscVerifyMessageBytes;
 constexpr const char* kTypedDiscLabel = "Disc image path";
 constexpr const char* kTimes = "\xC3\x97";
 
@@ -135,15 +136,25 @@ void window_size_row() {
 
 // Where no file dialog can be shown, the image's path is typed: Enter in the field or
 // the button beside it gives it to Change disc as the dialog's answer would.
+// The field's text grows with what is typed or pasted: a path is taken whole, or
+// refused with its length, never cut.
+int grow_typed(ImGuiInputTextCallbackData* data) {
+    if (data->EventFlag != ImGuiInputTextFlags_CallbackResize) return 0;
+    auto* text = static_cast<std::string*>(data->UserData);
+    text->resize(static_cast<size_t>(data->BufTextLen));
+    data->Buf = text->data();
+    return 0;
+}
+
 void typed_disc_row() {
-    static char typed[kDiscPathBytes] = {};
+    static std::string typed;
     const float field = 24 * ImGui::GetFontSize();
     menu_label_set_widths(field, field / 2);
     const bool hovered = menu_label_plain(kTypedDiscLabel);
     ImGui::BeginDisabled(disc_change_pending());
-    const bool enter =
-        ImGui::InputTextWithHint("##disc_typed", "/path/to/the/disc-image.iso", typed, sizeof typed,
-                                 ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool enter = ImGui::InputTextWithHint(
+        "##disc_typed", "/path/to/the/disc-image.iso", typed.data(), typed.capacity() + 1,
+        ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackResize, grow_typed, &typed);
     item_place_note(kTypedDiscLabel);  // a click by the row's name lands in its field
     // The library takes the pad's A on a field as a press, not as the start of typing:
     // A on it opens it for the keyboard, as Enter and a click do.
@@ -154,10 +165,24 @@ void typed_disc_row() {
                        "disc) and press Enter, or Use this image. It is checked as a chosen one is.",
                        hovered);
     menu_row_highlight();
-    ImGui::BeginDisabled(disc_change_pending() || typed[0] == 0);
+    ImGui::BeginDisabled(disc_change_pending() || typed.empty());
     const bool use = menu_button("Use this image");
     ImGui::EndDisabled();
-    if ((enter || use) && typed[0] != 0) disc_change_typed(typed);
+    // The row comes when Change disc... finds no dialog, perhaps below the page's view
+    // (a large menu size): the page is brought to it once, as to the answer of a click.
+    static bool brought_into_view = false;
+    if (!brought_into_view) {
+        brought_into_view = true;
+        // The page scrolls, not the card the row lies in.
+        ImGuiWindow* window = ImGui::GetCurrentWindow();
+        ImGuiWindow* page = (window->Flags & ImGuiWindowFlags_ChildWindow) && window->ParentWindow
+                                ? window->ParentWindow
+                                : window;
+        // To the middle, not the edge: the row's help line, shown while the pointer is
+        // over it, must not push its button out of view.
+        ImGui::SetScrollFromPosY(page, ImGui::GetItemRectMax().y - page->Pos.y, 0.5f);
+    }
+    if ((enter || use) && !typed.empty()) disc_change_typed(typed.c_str());
 }
 
 void game_disc_group() {
@@ -192,8 +217,9 @@ void game_disc_group() {
     ImGui::BeginDisabled(verify.status == kDiscVerifyRunning || !path || !*path);
     if (menu_button("Verify disc")) disc_verify_start(path);
     ImGui::EndDisabled();
-    menu_item_help("Reads the whole disc image (about 1.4 GB) in the background and compares it with the retail "
-                   "disc. Only a warning: the game runs either way.");
+    menu_item_help("Reads the whole disc image (about 1.4 GB) in the background and checks it as --verify-disc "
+                   "does: its header, every file of it as the game reads it, and its digest. A file the game "
+                   "cannot use is named: the game holds where it needs it.");
     if (disc_change_dialog_unavailable()) typed_disc_row();
     // A whole image takes seconds to read: the page says why no answer has come yet.
     if (disc_change_checking()) menu_text_plain("%s", "Checking the files of the disc image chosen...");
@@ -238,7 +264,7 @@ void files_group() {
     ImGui::Dummy(ImVec2(0, 2 * menu_scale()));
     path_line("Settings file", settings_file_path());
     path_line("Mods folder", mods_dir());
-    char card_folder[512];
+    char card_folder[kCardFolderBytes];
     if (card_slot_a_folder(card_folder, sizeof card_folder)) {
         // A folder check that moved or could not read files says so here for the whole
         // run, and so does a folder that refuses saves.
@@ -503,6 +529,11 @@ bool menu_screenshot_path(char* out, size_t size, PathText* why) {
     // The name is taken by making its file at once, so that a shot not yet written (or
     // another copy of the game choosing in the same folder) never gets it twice.
     constexpr int32_t kScreenshotsPerSecond = 999;
+    // The longest name, the last number's, must fit whole: a name cut short is another file.
+    if (folder.size() + std::strlen(stem) + sizeof "/_999.png" > size) {
+        why->add("the folder ").add_path(folder).add(" is too long a path for a screenshot's name in it");
+        return false;
+    }
     std::snprintf(out, size, "%s/%s.png", folder.c_str(), stem);
     for (int32_t n = 2;; ++n) {
         int error = 0;

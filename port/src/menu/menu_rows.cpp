@@ -145,7 +145,8 @@ const char* const kExplanations[][2] = {
                       "match. Only the view changes: the battle is the same for both players."},
     {"versus.free_camera", "Hold Z (Tab) and move the C-stick (I J K L) to look around the battle, L and R (Q and E) "
                            "to zoom. The view goes back to the game's when you let go of Z; in a replay it stays until "
-                           "you tap Z. Only your own screen moves."},
+                           "you tap Z. Only your own screen moves. Z pressed and let go without moving the view is "
+                           "the game's Z, so it still picks Special at a command menu."},
 };
 
 void format_number(const char* format, float value, bool integer, char* out, size_t size) {
@@ -231,7 +232,11 @@ void row_end(SettingRow& row) {
         char text[kHelpBytes], def[kHelpBytes / 2];
         menu_setting_default_text(row.desc, row.format, row.factor, def, sizeof def);
         std::snprintf(text, sizeof text, "Reset to the default, %s.", def);
-        if (ImGui::IsItemHovered()) menu_item_help(text);
+        // Only the pointer on the marker itself: with the marker a dot the last item is
+        // the row's control, which the library counts as hovered while the keys or the
+        // pad have it, and the row's own help must stay.
+        if (ImGui::GetItemID() == ImGui::GetID(marker) && ImGui::IsItemHovered(ImGuiHoveredFlags_NoNavOverride))
+            menu_item_help(text);
     }
     if (reset) {
         settings_reset(key);

@@ -22,6 +22,7 @@
 #include "port/src/input/input.h"
 #include "port/src/menu/menu_capture.h"
 #include "port/src/menu/menu_developer.h"
+#include "port/src/menu/menu_device_note.h"
 #include "port/src/menu/menu_disc_hold.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_gamepad.h"
@@ -140,7 +141,7 @@ void autosave(uint64_t now) {
 void screenshot_frame() {
     if (g_core.screenshot_countdown <= 0) return;
     if (--g_core.screenshot_countdown != 0) return;
-    char path[1024];
+    char path[kOsPathMax + 1];
     PathText folder_why;
     char why[kScreenshotErrorBytes] = "";
     if (!menu_screenshot_path(path, sizeof path, &folder_why)) {
@@ -420,11 +421,18 @@ void menu_frame(int32_t n) {
     const float shader_top = menu_draw_shader_progress();
     menu_draw_card_jump_overlay();
     menu_draw_disc_hold();
+    menu_draw_device_note();
     menu_draw_toasts(shader_top);
 }
 
-void menu_run_end() {
+void menu_run_end(bool closed) {
     if (!g_core.ready) return;
+    // A close waits for nothing: a whole image takes seconds to read, under a window
+    // that would stand frozen, and a check under a disc hold would start a new copy.
+    if (closed) {
+        disc_change_abandon();
+        return;
+    }
     menu_disc_change_poll();
     // An image chosen just before the end has its files checked to the end and is saved,
     // as the frames would have done had the run gone on.

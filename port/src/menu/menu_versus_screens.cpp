@@ -112,9 +112,10 @@ void menu_round_result_test_hook(int32_t side) {
             g.shot_step = g.shot_step == PadShotStep::press ? PadShotStep::release : PadShotStep::screenshot;
             break;
         default: {
-            char path[1200];
-            std::snprintf(path, sizeof path, "%s/win_pad_prompt_%s.png", folder, side == 1 ? "guest" : "host");
-            std::printf("[vsview] win screen screenshot %s: %s\n", path, screenshot_save_png(path) ? "ok" : "failed");
+            const std::string path =
+                std::string(folder) + "/win_pad_prompt_" + (side == 1 ? "guest" : "host") + ".png";
+            std::printf("[vsview] win screen screenshot %s: %s\n", path.c_str(),
+                        screenshot_save_png(path.c_str()) ? "ok" : "failed");
             g.shot_step = PadShotStep::done;
             break;
         }

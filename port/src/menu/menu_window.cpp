@@ -54,6 +54,7 @@ struct Window {
     bool request_sidebar = false;
     bool request_sidebar_cursor = false;
     bool request_page = false;
+    int32_t help_tab = -1;  // the page whose rows gave the help line's kept text
     bool request_search_focus = false;
     bool request_search_end = false;
     bool left_check = false;
@@ -610,7 +611,10 @@ void sidebar_tab(int32_t tab, float width, bool compact) {
     const ImVec4 icon_colour = current ? menu_colour_accent() : hovered ? menu_colour_text() : p.muted_text;
     menu_draw_icon(list, tab, ImVec2(icon_x, pos.y + height / 2), menu_colour_u32(icon_colour), false);
     if (compact) {
-        if (hovered) name_tooltip(info.title, ImVec2(pos.x + width, pos.y), height);
+        // Only for the pointer: the keys' page is this tab's, titled, and a name beside
+        // the button would lie over the page's first label.
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_NoNavOverride) && g.NavDisableHighlight)
+            name_tooltip(info.title, ImVec2(pos.x + width, pos.y), height);
     } else {
         ImVec2 title = ImGui::CalcTextSize(info.title);
         list->AddText(ImVec2(pos.x + 26 * s() + icon, pos.y + (height - title.y) / 2),
@@ -672,6 +676,7 @@ struct HelpRoom {
     // Frames left in which the focused item is kept whole in view.
     int32_t keep_in_view = 0;
     std::string hovered;  // the last text a row under the pointer gave
+    std::string shown_text;  // the text the footer drew last
     bool pointer_in_page = false;
 };
 
@@ -817,18 +822,43 @@ void page(const MenuLayout& layout, float top, float height) {
     ImGui::EndChild();
 }
 
-// A help text that wraps past its lines loses trailing sentences until it fits.
-std::string fit_help(const std::string& text, float width, int32_t lines) {
+}  // namespace
+
+// A help text that wraps past its lines loses trailing sentences until it fits. When
+// its first sentence alone does not fit, the text is drawn smaller, down to a floor;
+// past that the sentence ends at its last whole word that fits, marked by an ellipsis.
+MenuHelpFit menu_help_fit(const std::string& text, float width, int32_t lines) {
+    constexpr float kSmallestFactor = 0.8f;
+    constexpr int32_t kSizeSteps = 4;
     ImFont* small = menu_font(kFontSmall);
-    float size = menu_font_size(kFontSmall), limit = lines * size + 1;
+    const float normal = menu_font_size(kFontSmall), limit = lines * normal + 1;
+    const auto fits = [&](const std::string& t, float size) {
+        return small->CalcTextSizeA(size, FLT_MAX, width, t.c_str()).y <= limit;
+    };
     std::string fitted = text;
-    while (small->CalcTextSizeA(size, FLT_MAX, width, fitted.c_str()).y > limit) {
-        size_t cut = fitted.rfind(". ", fitted.size() - 2);
+    while (!fits(fitted, normal)) {
+        const size_t cut = fitted.size() < 2 ? std::string::npos : fitted.rfind(". ", fitted.size() - 2);
         if (cut == std::string::npos) break;
         fitted.resize(cut + 1);
     }
-    return fitted;
+    if (fits(fitted, normal)) return {fitted, normal};
+    for (int32_t step = 1; step <= kSizeSteps; ++step) {
+        const float size = normal * (1 - (1 - kSmallestFactor) * static_cast<float>(step) / kSizeSteps);
+        if (fits(fitted, size)) return {fitted, size};
+    }
+    const float size = normal * kSmallestFactor;
+    static const std::string kEllipsis = "\u2026";
+    std::string cut = fitted;
+    while (!cut.empty() && !fits(cut + kEllipsis, size)) {
+        const size_t space = cut.find_last_of(' ');
+        cut.resize(space == std::string::npos ? 0 : space);
+        while (!cut.empty() && (cut.back() == ',' || cut.back() == ':' || cut.back() == ';' || cut.back() == ' '))
+            cut.pop_back();
+    }
+    return {cut + kEllipsis, size};
 }
+
+namespace {
 
 struct FooterHints {
     std::vector<MenuKeyHint> hints;
@@ -923,14 +953,16 @@ void footer(const MenuLayout& layout, float top, float height, bool two_rows, in
         if (!taken.empty()) g_help.hovered = taken;
         else if (g_help.lines > 0 && g_help.pointer_in_page) taken = g_help.hovered;
     }
-    std::string help = fit_help(taken, layout.content, std::max(help_limit, 1));
+    const MenuHelpFit fit = taken.empty() ? MenuHelpFit{} : menu_help_fit(taken, layout.content, std::max(help_limit, 1));
+    const std::string& help = fit.text;
+    g_help.shown_text = help;
     if (!g_window.row_muted || !help.empty()) g_help.shown = 0;
     if (!help.empty()) {
-        const float needed = small->CalcTextSizeA(small_size, FLT_MAX, layout.content, help.c_str()).y;
+        const float needed = small->CalcTextSizeA(fit.size, FLT_MAX, layout.content, help.c_str()).y;
         g_help.shown = std::min(std::max(static_cast<int32_t>(std::ceil(needed / small_size - 0.01f)), 1), help_limit);
         // Until the next frame gives it the room it needs, a longer text shows the lines it has.
         ImVec4 clip(x, y, x + layout.content, y + 10 * s() + g_help.lines * small_size + 1);
-        list->AddText(small, small_size, ImVec2(x, y + 10 * s()), menu_colour_u32(p.muted_text), help.c_str(),
+        list->AddText(small, fit.size, ImVec2(x, y + 10 * s()), menu_colour_u32(p.muted_text), help.c_str(),
                       nullptr, layout.content, &clip);
     }
     char fps[32];
@@ -1091,6 +1123,8 @@ bool menu_window_page_middle(float* x, float* y) {
 
 float menu_window_right_edge() { return g_window.right_edge; }
 
+const std::string& menu_window_help_text() { return g_help.shown_text; }
+
 void menu_widget_sound(int32_t kind) {
     menu_sound_request(kind);
     g_window.widget_sound = true;
@@ -1128,6 +1162,12 @@ void menu_window() {
         g_window.request_sidebar_cursor = !GImGui->NavDisableHighlight;
     }
     st.tab = menu_tab_shown_next(st);
+    // Another page, however it came (a click, the keys, a menu script): the text a row of
+    // the last one gave is not this page's.
+    if (st.tab != g_window.help_tab) {
+        g_help.hovered.clear();
+        g_window.help_tab = st.tab;
+    }
     if (alpha <= 0) {
         g_window.aside.pending = false;  // a menu opened again starts as an open does
         platform::imgui::keep_text_input(false);

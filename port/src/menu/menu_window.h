@@ -3,6 +3,7 @@
 // the search field and page title, the scrolling page, the help line, the key
 // hints and the frame rate; its keyboard and gamepad navigation. Main thread only.
 #include <cstdint>
+#include <string>
 
 #include "port/src/menu/menu_layout.h"
 
@@ -37,6 +38,8 @@ void menu_window_step_aside();
 void menu_window_keep_item_at(uint32_t item, float screen_y);
 void menu_select_tab(int32_t tab);
 float menu_window_right_edge();
+// The help line's text as the latest frame drew it.
+const std::string& menu_window_help_text();
 // The middle of the page's view as the latest frame drew it, in the window's points;
 // false while no page has been drawn.
 bool menu_window_page_middle(float* x, float* y);
@@ -46,5 +49,13 @@ void menu_widget_handled();
 // took the mark: the navigation's own sounds then stay quiet.
 bool menu_widget_took_input();
 bool menu_focus_requested_tab(const char* label);
+
+// The help line's text as it fits a width and a number of the small font's lines,
+// and the size it is drawn at.
+struct MenuHelpFit {
+    std::string text;
+    float size = 0;
+};
+MenuHelpFit menu_help_fit(const std::string& text, float width, int32_t lines);
 
 }  // namespace menu

@@ -21,6 +21,7 @@
 #include "port/src/cheats/cheat_state.h"
 #include "port/src/menu/map_start_check.h"
 #include "port/src/menu/menu_frame.h"
+#include "port/src/menu/menu_kit.h"
 #include "port/src/menu/mission_select_state.h"
 
 namespace {
@@ -174,9 +175,11 @@ void start_mission() {
     // A short read of the scripts keeps the build's own sentence.
     if (sentence[0] != '\0') missionsel_set_message("%s", sentence);
     else
-        missionsel_set_message("Mission %c%02d: %d earlier mission(s) replayed, %d monsters, %d marshals, %u gold, %d "
-                               "skill cards%s.",
-                               story, number, r.replayed, r.owned, r.marshals, r.gold, r.cards,
+        missionsel_set_message("Mission %c%02d: %s replayed, %s, %s, %u gold, %s%s.", story, number,
+                               menu::menu_count(r.replayed, "earlier mission", "earlier missions").c_str(),
+                               menu::menu_count(r.owned, "monster", "monsters").c_str(),
+                               menu::menu_count(r.marshals, "marshal", "marshals").c_str(), r.gold,
+                               menu::menu_count(r.cards, "skill card", "skill cards").c_str(),
                                r.level > 0 ? ", army raised" : "");
     std::printf("[missionsel] %c%02d replayed=%d gifts=%d removals=%d loss_blocks=%d no_win=%d forced=%d owned=%d "
                 "marshals=%d deployed=%d gold=%u cards=%d level=%d cleared=%d\n",

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -192,7 +193,8 @@ void read_mod_folders(ModRecord& mod, const ArenaView& provided) {
     std::memcpy(mod.arena_provider, view.provider, sizeof mod.arena_provider);
     const std::string files = mod.folder_path + "/files";
     if (!os_is_directory(files.c_str())) {
-        if (!mod.data)
+        // A data folder that is there but cannot be read was said as such.
+        if (!mod.data && !os_is_directory((mod.folder_path + "/data").c_str()))
             mod_scan_message_path(&mod, kModWarning,
                                   PathText()
                                       .add("no files or data folder (")
@@ -362,7 +364,14 @@ void mod_ini_read(ModRecord* mod, const char* path) {
     // A mod folder near the system's limit leaves no room for its mod.ini: said, not taken as missing.
     if (std::strlen(path) > kOsPathMax) return mod_path_too_long(mod, path);
     std::FILE* file = std::fopen(path, "rb");
-    if (!file) return;
+    // Only a missing file is no mod.ini: one that cannot be read holds a name and requires lines.
+    if (!file) {
+        if (errno != ENOENT)
+            mod_scan_message(mod, kModRefused,
+                             "mod.ini cannot be read (%s): the mod's name, version and requires are not known",
+                             std::strerror(errno));
+        return;
+    }
     // One byte past the limit tells a file that is cut from one that just fills it; the bytes
     // after it are read only to name what the file leaves out.
     std::string text(kModIniBytes + 1, '\0');
@@ -419,6 +428,14 @@ void mod_ini_read(ModRecord* mod, const char* path) {
                              number, key.c_str(), static_cast<unsigned char>(value[bad]), bad + 1);
             continue;
         }
+        // As in the guide, only a line's first character begins a comment; a data file refuses the
+        // same ';' by name, so the value that keeps it is said.
+        if (const size_t mark = value.find_first_of("#;"); mark != std::string::npos && mark > 0 &&
+                                                           (value[mark - 1] == ' ' || value[mark - 1] == '\t'))
+            mod_scan_message(mod, kModWarning,
+                             "mod.ini line %d: the %s holds \"%s\": a '%c' begins a comment only at the start of a "
+                             "line, so it is kept in the value (put the comment on a line of its own)",
+                             number, key.c_str(), printable_text(value.substr(mark - 1)).c_str(), value[mark]);
         struct Field {
             const char* key;
             std::string* text;

@@ -434,7 +434,10 @@ bool moddata_list_folder(const char* data_folder, ModDataListing* out) {
     *out = ModDataListing{};
     std::error_code error;
     fs::directory_iterator it(data_folder, error);
-    if (error) return false;
+    if (error) {
+        out->error = error.message();
+        return false;
+    }
     for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.' || name[0] == '_') continue;
@@ -522,7 +525,11 @@ ModDataFolder* moddata_load_folder(const char* mod_folder, ModMessageSink sink, 
         return nullptr;
     }
     ModDataListing listing;
-    if (!moddata_list_folder(data.c_str(), &listing)) return nullptr;
+    if (!moddata_list_folder(data.c_str(), &listing)) {
+        reader.say(kModRefused, "data: the data folder cannot be read (%s): none of its files is used",
+                   listing.error.c_str());
+        return nullptr;
+    }
     if (listing.more)
         reader.say(kModWarning, "data: more than %d .toml files: the rest are ignored", kModDataFilesMax);
     if (listing.others)

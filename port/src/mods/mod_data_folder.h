@@ -36,6 +36,7 @@ struct ModDataListing {
     std::string example;
     std::vector<std::string> long_names;  // .toml files whose names pass the limit
     std::string events;              // the events.bin name as listed, or empty
+    std::string error;               // why the folder cannot be listed, when it cannot
 };
 
 // Null when the mod has no usable data folder. provided: the arenas its required mods give

@@ -1,6 +1,7 @@
 #include "port/src/mods/mod_files.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -278,8 +279,9 @@ void mod_file_check(ModFilesWalk* walk, const char* host_path, uint64_t size) {
     // The walk enters only folders that lie inside files/, so a file that is no link lies inside too;
     // a link is followed to its end. Opening a file checks again (mod_file_load).
     std::string final_path;
-    if (walk->entry_is_link &&
-        (!os_real_path(host_path, final_path) || !path_is_inside(walk->final_root.c_str(), final_path.c_str())))
+    if (walk->entry_is_link && !os_real_path(host_path, final_path))
+        return mod_file_message(mod, kModRefused, rel, "the link cannot be followed (%s)", std::strerror(errno));
+    if (walk->entry_is_link && !path_is_inside(walk->final_root.c_str(), final_path.c_str()))
         return mod_file_message(mod, kModRefused, rel, "a link that leaves the mod's files folder");
     if (size >= kModFileSizeLimit) return mod_file_message(mod, kModRefused, rel, "larger than 2 GiB");
     char normalised[kModDiscPathMax + 1];
@@ -339,12 +341,20 @@ void mod_files_walk(ModFilesWalk* walk, const char* folder) {
         if (!fs::is_directory(status)) continue;
         const char* rel = path.c_str() + walk->prefix.size();
         if (walk->depth >= kModFolderDepthMax) {
-            mod_scan_message(walk->mod, kModRefused, "%s: folders nested more than %d deep", rel, kModFolderDepthMax);
+            mod_file_message(walk->mod, kModRefused, rel,
+                             "folders nested more than %d deep below files/, the most a mod may have: this folder and "
+                             "what it holds are not read",
+                             kModFolderDepthMax);
             continue;
         }
-        std::string final_path;
-        if (!os_real_path(path.c_str(), final_path) ||
-            !path_is_inside(walk->final_root.c_str(), final_path.c_str())) {
+        // Told on the open folders, not on their real paths: one that lies deep is still inside.
+        int error = 0;
+        const int inside = os_folder_inside(walk->prefix.c_str(), path.c_str(), &error);
+        if (inside < 0) {
+            mod_file_message(walk->mod, kModRefused, rel, "the folder cannot be read (%s)", std::strerror(error));
+            continue;
+        }
+        if (inside == 0) {
             mod_file_message(walk->mod, kModRefused, rel, "a link to a folder outside the mod's files folder");
             continue;
         }

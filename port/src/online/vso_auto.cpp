@@ -594,11 +594,13 @@ void vso_test_screenshot(const char* name) {
     AutoRun& a = g_auto;
     if (a.file.shots.empty()) return;
     os_make_dirs(a.file.shots.c_str());
-    char path[600];
-    std::snprintf(path, sizeof path, "%s/%s_%02d_%s.png", a.file.shots.c_str(), a.file.role == 1 ? "host" : "guest",
-                  ++a.shots_taken, name);
-    if (screenshot_save_png(path)) std::printf("[vso] screenshot %s\n", path);
-    else std::printf("[vso] the screenshot %s could not be taken\n", path);
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", ++a.shots_taken);
+    // Built whole: a name cut at a fixed size would land in another file.
+    const std::string path =
+        a.file.shots + "/" + (a.file.role == 1 ? "host" : "guest") + "_" + number + "_" + name + ".png";
+    if (screenshot_save_png(path.c_str())) std::printf("[vso] screenshot %s\n", path.c_str());
+    else std::printf("[vso] the screenshot %s could not be taken\n", path.c_str());
 }
 
 int vso_auto_exit_code() {

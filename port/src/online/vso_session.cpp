@@ -40,6 +40,9 @@ constexpr size_t kNameMax = 23;
 constexpr size_t kErrorBytes = 240;
 constexpr uint8_t kMenuPhases[2][2] = {{5, 8}, {19, 22}};
 constexpr uint8_t kMenuPhaseTargets = 126;
+// The Info screen the command menu opens (its opening, its first page), hidden like
+// the menu: the note stays.
+constexpr uint8_t kMenuPhaseInfoOpens = 9, kMenuPhaseInfo = 125;
 constexpr MonsterMask kSideZeroBits = 0x07;
 
 VsoSession g_session;
@@ -1060,7 +1063,8 @@ void vso_get_view(VsoView* view) {
 
 bool vso_phase_is_menu(uint8_t phase) {
     return (phase >= kMenuPhases[0][0] && phase <= kMenuPhases[0][1]) ||
-           (phase >= kMenuPhases[1][0] && phase <= kMenuPhases[1][1]) || phase == kMenuPhaseTargets;
+           (phase >= kMenuPhases[1][0] && phase <= kMenuPhases[1][1]) || phase == kMenuPhaseTargets ||
+           phase == kMenuPhaseInfoOpens || phase == kMenuPhaseInfo;
 }
 
 // The frame loop's names for these calls.

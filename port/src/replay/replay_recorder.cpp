@@ -157,8 +157,9 @@ void ReplayRecorder::begin() {
     const std::string date = date_text(start_time_);
     char safe[2][64];
     for (int p = 0; p < 2; ++p) replay_safe_name(safe[p], sizeof safe[p], names_[p]);
-    char path[600];
-    std::snprintf(path, sizeof path, "%s/%s %s vs %s%s", dir.c_str(), date.c_str(), safe[0], safe[1], kReplayExtension);
+    // Whole: a name cut short in a deep replays folder would be another file.
+    const std::string stem = dir + "/" + date + " " + safe[0] + " vs " + safe[1];
+    std::string path = stem + kReplayExtension;
     // Created only where no file is: a second recording begun in the same second for
     // the same players (a host and a guest sharing a folder) takes the next number.
     for (int n = 2;; ++n) {
@@ -166,11 +167,10 @@ void ReplayRecorder::begin() {
             if (open_stream(path, "wbx") || !exists(path)) break;
         }
         if (n > kReplayNumberedNamesMax) break;  // better no replay than one written over another
-        std::snprintf(path, sizeof path, "%s/%s %s vs %s (%d)%s", dir.c_str(), date.c_str(), safe[0], safe[1], n,
-                      kReplayExtension);
+        path = stem + " (" + std::to_string(n) + ")" + kReplayExtension;
     }
     if (!file_) {
-        std::printf("[replay] %s could not be written: no replay of this session\n", path);
+        std::printf("[replay] %s could not be written: no replay of this session\n", path.c_str());
         return;
     }
     path_ = path;

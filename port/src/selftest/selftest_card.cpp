@@ -1,8 +1,8 @@
 // The memory-card group: the card folder check that runs before Platform mounts
 // slot A's folder, how Platform's own GCI-folder card takes the same folders before
 // and after it, and the migration of an old save. Every fixture lives under a root
-// folder of its own in the temporary folder, removed at the start and the end (also
-// when a file-system operation of the group throws).
+// folder of its own in the self test's folder, removed at the end (also when a
+// file-system operation of the group throws).
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "platform/base/byte_order.h"
 #include "port/src/card/card_check.h"
 #include "port/src/card/card_convert.h"
+#include "port/src/selftest/selftest_scratch.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/system/os_services.h"
@@ -433,8 +434,11 @@ void migration_cases(CardGroup& g) {
 int selftest_card() {
     CardGroup g;
     std::error_code error;
-    g.root = fs::temp_directory_path(error) / ("qz_card_selftest_" + std::to_string(os_process_id()));
-    fs::remove_all(g.root, error);
+    g.root = selftest_scratch_path("card");
+    if (g.root.empty()) {
+        g.report.check(false, "the group has a fixture folder of its own");
+        return g.report.failures();
+    }
     try {
         set_aside_cases(g);
         kept_case(g);

@@ -9,6 +9,7 @@
 #include "port/src/crash/crash_handler.h"
 #include "port/src/crash/crash_report.h"
 #include "port/src/crash/crash_stack.h"
+#include "port/src/selftest/selftest_scratch.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/system/os_services.h"
@@ -38,9 +39,7 @@ bool has_all(const std::string& text, std::initializer_list<const char*> parts) 
 
 int selftest_crash() {
     SelftestReporter report;
-    std::string temp = os_temp_folder();
-    if (temp.empty()) temp = ".";
-    const std::string folder = temp + "/qvx_crash_selftest_" + std::to_string(os_process_id());
+    const std::string folder = selftest_scratch_path("crash");
     const std::string primary = folder + "/primary", fallback = folder + "/fallback";
     const std::string blocker = folder + "/blocker", blocked = blocker + "/crash";
     os_make_dirs(folder.c_str());

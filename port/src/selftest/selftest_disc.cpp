@@ -16,6 +16,7 @@
 #include "port/src/trace/traces.h"
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/mission_select.h"
+#include "port/src/selftest/selftest_scratch.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/settings/settings.h"
@@ -177,10 +178,7 @@ void folders(SelftestReporter& report) {
         SDL_free(pref);
     }
 
-    char temp[kTempBytes];
-    if (!path_temp_folder(temp, sizeof temp)) std::snprintf(temp, sizeof temp, ".");
-    const std::string t = std::string(temp) + (path_has_trailing_separator(temp) ? "" : "/") + "qvx_paths_selftest/";
-    path_remove_tree(t.c_str());
+    const std::string t = selftest_scratch_path("paths/");
     SDL_CreateDirectory(t.c_str());
     report.check(paths_write_test(t.c_str()),
                  "folders: a writable folder is seen as writable (the probe file is removed again)");

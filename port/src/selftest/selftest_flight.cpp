@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "platform/base/byte_order.h"
+#include "platform/gfx/frame_capture.h"
+#include "platform/start/platform.h"
 #include "port/src/flight/flight_selftest.h"
+#include "port/src/selftest/selftest_scratch.h"
 #include "port/src/selftest/selftest_flight.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
+#include "port/src/selftest/selftest_runner.h"
 #include "port/src/system/os_services.h"
 
 namespace {
@@ -45,9 +49,7 @@ std::vector<uint8_t> head(const std::string& path, size_t n) {
 }
 
 void selftest_flight_ring(SelftestReporter& report) {
-    std::string folder = os_temp_folder();
-    if (folder.empty()) folder.push_back('.');
-    folder += "/qvx_flight_selftest";
+    const std::string folder = selftest_scratch_path("flight");
     char error[kErrorBytes];
     const int failed = port_flight_selftest(folder.c_str(), error, sizeof error);
     report.check(failed == 0,
@@ -75,6 +77,13 @@ void selftest_flight_ring(SelftestReporter& report) {
 }  // namespace
 
 int selftest_flight() {
+    // The recorder takes no frames there, as a screenshot takes none: nothing to check.
+    if (platform_get_backend() == kPlatformBackendNull) {
+        static const std::string reason =
+            std::string(platform::gpu::kNullDeviceDrawsNothing) + ", so the flight recorder has no picture to record";
+        selftest_not_run(reason.c_str());
+        return 0;
+    }
     SelftestReporter report;
     selftest_flight_ring(report);
     selftest_flight_capture(report);

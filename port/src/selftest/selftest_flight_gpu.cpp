@@ -13,6 +13,7 @@
 #include "port/src/flight/flight.h"
 #include "port/src/flight/flight_selftest.h"
 #include "port/src/pacing/frame_pacing.h"
+#include "port/src/selftest/selftest_scratch.h"
 #include "port/src/selftest/selftest_flight.h"
 #include "port/src/settings/settings.h"
 #include "port/src/system/os_services.h"
@@ -80,11 +81,6 @@ long file_size(const std::string& path) {
     const long size = std::ftell(f);
     std::fclose(f);
     return size;
-}
-
-std::string temp_folder() {
-    std::string t = os_temp_folder();
-    return t.empty() ? "." : t;
 }
 
 void reset_sizes() {
@@ -180,7 +176,7 @@ void selftest_flight_capture(SelftestReporter& report) {
     s = status();
     report.check(s.state == kFlightRecording && s.frames_with_pixels > 3, "switched off and on again, it recovers");
 
-    const std::string shots = temp_folder() + "/qvx_flight_selftest_save";
+    const std::string shots = selftest_scratch_path("flight_save");
     settings_set_string("dev.screenshot_dir", shots.c_str());
     report.check(port_flight_save() == 1, "Save now starts a save");
     const uint64_t save_start = port_now_ns();
@@ -238,7 +234,7 @@ void selftest_flight_toggles(SelftestReporter& report) {
     set("dev.flight_enabled", 1);
     for (int i = 0; i < 8; ++i) flight_test_present(n++, true);
     present_until(&n, [] { return flight_test_arrived() >= 4; });
-    const std::string shots = temp_folder() + "/qvx_flight_selftest_toggle_save";
+    const std::string shots = selftest_scratch_path("flight_toggle_save");
     settings_set_string("dev.screenshot_dir", shots.c_str());
     report.check(port_flight_save() == 1, "a save starts");
     set("dev.flight_enabled", 0);

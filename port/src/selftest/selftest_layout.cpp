@@ -13,6 +13,7 @@
 #include "port/core/src/game/draw/display_layer.h"
 #include "port/core/src/game/draw/hud_anchor.h"
 #include "port/src/framegen/blend.h"
+#include "port/src/selftest/selftest_scratch.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/settings/settings.h"
@@ -96,12 +97,14 @@ std::string read_text(const char* path) {
 
 void settings_file(SelftestReporter& report) {
     const std::string kept_path = settings_file_path() ? settings_file_path() : "";
-    // A file of this run's own in the temporary folder: self tests may run side by side.
-    char temp[1024] = "";
-    path_temp_folder(temp, sizeof temp);
-    char file[1200];
-    std::snprintf(file, sizeof file, "%stalvor_qz_layout_%u.ini", temp, static_cast<unsigned>(std::random_device{}()));
-    const char* const kSettingsFile = file;
+    // In the run's own folder: self tests may run side by side.
+    const std::string file = selftest_scratch_path("layout.ini");
+    // Without it the settings would be saved over the player's own file.
+    if (file.empty()) {
+        report.check(false, "settings: the self test has no folder of its own to write its settings file in");
+        return;
+    }
+    const char* const kSettingsFile = file.c_str();
     settings_set_file_path(kSettingsFile);
     std::remove(kSettingsFile);
     if (FILE* f = std::fopen(kSettingsFile, "wb")) {

@@ -22,6 +22,7 @@
 #include "port/src/lockstep/game_check.h"
 #include "port/src/mods/hash_cache.h"
 #include "port/src/mods/manifest.h"
+#include "port/src/selftest/selftest_scratch.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/system/file_helpers.h"
@@ -136,13 +137,9 @@ void sha_checks(SelftestReporter& r) {
 }
 
 std::string scratch(const char* name) {
-    char temp[500];
-    if (!path_temp_folder(temp, sizeof temp)) return {};
-    char path[700];
-    std::snprintf(path, sizeof path, "%stalvor_qz_manifest_%s_%llu", temp, name,
-                  static_cast<unsigned long long>(SDL_GetTicksNS()));
-    path_remove_tree(path);
-    return os_make_dirs(path) ? path : std::string();
+    const std::string path = selftest_scratch_path(
+        ("manifest_" + std::string(name) + "_" + std::to_string(SDL_GetTicksNS())).c_str());
+    return !path.empty() && os_make_dirs(path.c_str()) ? path : std::string();
 }
 
 // Whether the whole text reached the file.

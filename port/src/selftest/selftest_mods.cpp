@@ -1,6 +1,7 @@
 // The mods group: path rules, path keys, wildcards and containment; the disc's
 // archive layouts; two synthetic archives; then eight test mods written and
 // scanned, with what the scanner accepts, refuses and notes for each.
+#include "port/src/selftest/selftest_scratch.h"
 #include "port/src/selftest/selftest_mods.h"
 
 #include <cstdio>
@@ -346,14 +347,13 @@ void selftest_install_mods(const ModCatalog* catalog, const char* order, const c
 }
 
 bool selftest_fixture_folder(SelftestReporter& report, const char* label, const char* name, char* root, size_t size) {
-    char temp[1024];
-    if (!path_temp_folder(temp, sizeof temp)) {
-        report.checkf(false, "%s: no temp folder", label);
+    const std::string folder = selftest_scratch_path(name);
+    if (folder.empty() || folder.size() >= size) {
+        report.checkf(false, "%s: the self test has no folder of its own for the fixture", label);
         return false;
     }
-    std::snprintf(root, size, "%stalvor_qz_%s_%u", temp, name,
-                  static_cast<unsigned>(std::clock()) ^ static_cast<unsigned>(std::time(nullptr)));
-    path_remove_tree(root);
+    std::snprintf(root, size, "%s", folder.c_str());
+    path_remove_tree(root);  // each group's fixtures start from nothing
     os_make_dirs(root);
     return true;
 }

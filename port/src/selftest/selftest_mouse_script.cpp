@@ -12,6 +12,7 @@
 #include "port/src/input/input.h"
 #include "port/src/input/input_script.h"
 #include "port/src/input/mouse_play.h"
+#include "port/src/selftest/selftest_scratch.h"
 #include "port/src/selftest/selftest_file_lines.h"
 #include "port/src/selftest/selftest_mouse.h"
 #include "port/src/settings/settings.h"
@@ -26,7 +27,6 @@ constexpr int32_t kLeftButton = 1, kMiddleButton = 2, kRightButton = 3, kSide1 =
 constexpr int8_t kFullStick = 127;
 constexpr float kDragShare = 0.05f, kDragMinPx = 32.0f;
 constexpr size_t kErrorBytes = 160;
-constexpr size_t kPathBytes = 600;
 constexpr uint8_t kWheelZoomTrigger = 180;
 constexpr int32_t kScriptFrames = 10;
 
@@ -215,12 +215,14 @@ void selftest_mouse_script(SelftestReporter& r) {
 }
 
 void selftest_mouse_settings_file(SelftestReporter& r) {
-    char folder[kPathBytes];
-    char path[kPathBytes + sizeof "/qvx_selftest_mouse.ini"];
-    std::snprintf(path, sizeof path, "%s/qvx_selftest_mouse.ini", path_temp_folder(folder, sizeof folder) ? folder : ".");
-    std::remove(path);
-    char previous[kPathBytes];
-    std::snprintf(previous, sizeof previous, "%s", settings_file_path());
+    const std::string file = selftest_scratch_path("mouse.ini");
+    // Without it the settings would be saved over the player's own file.
+    if (file.empty()) {
+        r.check(false, "settings file: the self test has no folder of its own to write it in");
+        return;
+    }
+    const char* path = file.c_str();
+    const std::string previous = settings_file_path();
     settings_set_file_path(path);
     mouse_reset_settings();
 
@@ -278,6 +280,6 @@ void selftest_mouse_settings_file(SelftestReporter& r) {
 
     mouse_reset_settings();
     mouse_reset();
-    settings_set_file_path(previous);
+    settings_set_file_path(previous.c_str());
     std::remove(path);
 }

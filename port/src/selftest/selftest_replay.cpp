@@ -13,6 +13,7 @@
 #include "port/src/replay/replay_format.h"
 #include "port/src/replay/replay_names.h"
 #include "port/src/replay/replay_recorder.h"
+#include "port/src/selftest/selftest_scratch.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
 #include "port/src/system/file_helpers.h"
@@ -132,13 +133,8 @@ bool refused_with(const std::vector<uint8_t>& bytes, const std::vector<const cha
 }
 
 bool recorder_round_trip(SelftestReporter& r) {
-    char folder[512] = "";
-    if (!path_temp_folder(folder, sizeof folder)) folder[0] = 0;
-    SDL_Time now = 0;
-    SDL_GetCurrentTime(&now);
-    char path[700];
-    std::snprintf(path, sizeof path, "%stalvor_qz_selftest_replay_%u%s", folder,
-                  static_cast<unsigned>(now / SDL_NS_PER_SECOND), kReplayExtension);
+    const std::string file = selftest_scratch_path((std::string("recorder") + kReplayExtension).c_str());
+    const char* path = file.c_str();
     // A recorder of its own: the program's recording, if any, is left as it was.
     ReplayRecorder writer;
     bool ok = writer.open_for_test(path) &&

@@ -7,6 +7,7 @@
 #include "platform/base/env_switches.h"
 #include "port/src/crash/crash_handler.h"
 #include "port/src/selftest/selftest_groups.h"
+#include "port/src/selftest/selftest_scratch.h"
 
 namespace {
 
@@ -140,6 +141,7 @@ int selftest_run() {
         }
         std::printf("[selftest] group %s: %u failure(s)\n", entry.name, failures);
     }
+    selftest_scratch_remove();
     std::printf("[selftest] %d group(s) run, %d not run\n", run, not_run);
     std::printf("[selftest] %u failure(s)\n", g_total);
     return static_cast<int>(g_total);

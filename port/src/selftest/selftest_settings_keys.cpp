@@ -26,6 +26,7 @@
 #include "port/src/menu/menu_frame.h"
 #include "port/src/menu/menu_script.h"
 #include "port/src/menu/menu_state.h"
+#include "port/src/selftest/selftest_scratch.h"
 #include "port/src/selftest/selftest_file_lines.h"
 #include "port/src/selftest/selftest_groups.h"
 #include "port/src/selftest/selftest_report.h"
@@ -40,8 +41,6 @@ namespace {
 constexpr uint16_t kButtonA = 0x0100;
 constexpr uint16_t kButtonB = 0x0200;
 constexpr uint16_t kButtonStart = 0x1000;
-constexpr int32_t kCardFolderBytes = 512;
-constexpr size_t kPathBytes = 600;
 
 void key(SDL_Scancode code, bool down) {
     menu::key_event_push(code, down);
@@ -267,6 +266,37 @@ void menu_key(SelftestReporter& report) {
     report.check(menu::menu_is_open(), "and F2 opens the menu");
     menu_on_key_event(&f2);
     settings_reset("menu.toggle_key");
+    // A game key that is also the menu key does what the capture's word says: with the
+    // pad paused behind the menu the menu takes it, opening and closing, and the game
+    // never sees A; with the pad left to the game it presses A as well.
+    settings_set_string("menu.toggle_key", "Space");
+    PlatformEvent space = menu_key_event(SDL_SCANCODE_SPACE, false);
+    for (const int paused : {1, 0}) {
+        settings_set_int("menu.block_input", paused);
+        const uint16_t expected = paused ? 0 : kButtonA;
+        uint16_t seen[2][2] = {};
+        bool toggled[2] = {};
+        for (int pass = 0; pass < 2; ++pass) {
+            key(SDL_SCANCODE_SPACE, true);
+            menu_on_key_event(&space);
+            toggled[pass] = menu::menu_is_open() == (pass == 0);
+            seen[pass][0] = read_pad0();
+            frame_step();
+            seen[pass][1] = read_pad0();
+            key(SDL_SCANCODE_SPACE, false);
+            frame_step();
+        }
+        if (menu::menu_is_open()) menu::menu_set_open(false);
+        report.check(toggled[0] && toggled[1], paused ? "Space as the menu key and A's key opens and closes the menu"
+                                                      : "with the pad left to the game Space still opens and closes "
+                                                        "the menu");
+        report.check(seen[0][0] == expected && seen[0][1] == expected && seen[1][0] == expected &&
+                         seen[1][1] == expected,
+                     paused ? "and the game never sees A from it, opening or closing"
+                            : "and the game sees A from it, opening and closing");
+    }
+    settings_reset("menu.block_input");
+    settings_reset("menu.toggle_key");
 }
 
 void menu_script(SelftestReporter& report) {
@@ -333,12 +363,14 @@ void selftest_settings_card_folder(SelftestReporter& report) {
 
 int selftest_settings_keys() {
     SelftestReporter report;
-    char folder[kPathBytes];
-    char path[kPathBytes + sizeof "/qvx_selftest_menu.ini"];
-    std::snprintf(path, sizeof path, "%s/qvx_selftest_menu.ini", path_temp_folder(folder, sizeof folder) ? folder : ".");
-    std::remove(path);
-    char previous[kPathBytes];
-    std::snprintf(previous, sizeof previous, "%s", settings_file_path());
+    const std::string file = selftest_scratch_path("menu.ini");
+    // Without it the settings would be saved over the player's own file.
+    if (file.empty()) {
+        report.check(false, "settings: the self test has no folder of its own to write its settings file in");
+        return report.failures();
+    }
+    const char* path = file.c_str();
+    const std::string previous = settings_file_path();
     settings_set_file_path(path);
     file_round_trip(report, path);
     gains(report);
@@ -356,7 +388,7 @@ int selftest_settings_keys() {
     }
     trace_switches(report);
     selftest_settings_card_folder(report);
-    settings_set_file_path(previous);
+    settings_set_file_path(previous.c_str());
     std::remove(path);
     return report.failures();
 }

@@ -98,8 +98,8 @@ int selftest_starter_cache_checks(const StarterCacheRecord& record, const char* 
     // (not found there, refused, or no word at all) is a fault.
     if (!shipped && record.state != kStarterMerged) {
         r.skip("the starter pipeline cache was merged at start (needs a starter cache beside the program: %s, %s)",
-               state, record.path[0] ? record.path : "no path named");
-        if (record.path[0] == '\0') {
+               state, !record.path.empty() ? record.path.c_str() : "no path named");
+        if (record.path.empty()) {
             r.skip("it was read from the program's folder (needs a starter cache: Platform named none)");
             return r.failures();
         }
@@ -108,8 +108,8 @@ int selftest_starter_cache_checks(const StarterCacheRecord& record, const char* 
                  "the starter pipeline cache was merged at start (%s; %u rows, %u skipped)", state, record.rows_merged,
                  record.rows_skipped);
     }
-    r.checkf(base != nullptr && record.path[0] != '\0' && std::strncmp(record.path, base, std::strlen(base)) == 0,
-             "it was read from the program's folder (%s)", record.path);
+    r.checkf(base != nullptr && !record.path.empty() && record.path.compare(0, std::strlen(base), base) == 0,
+             "it was read from the program's folder (%s)", record.path.c_str());
     return r.failures();
 }
 

@@ -146,9 +146,11 @@ void apply_stage(const ReplayEvent& e) {
 void screenshot(const char* name) {
     const char* folder = replay_shots_dir();
     if (!folder[0]) return;
-    char path[700];
-    std::snprintf(path, sizeof path, "%s/replay_%02d_%s.png", folder, ++g_screenshots, name);
-    if (screenshot_save_png(path)) std::printf("[replay] screenshot %s\n", path);
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", ++g_screenshots);
+    // Built whole: a name cut at a fixed size would land in another file.
+    const std::string path = std::string(folder) + "/replay_" + number + "_" + name + ".png";
+    if (screenshot_save_png(path.c_str())) std::printf("[replay] screenshot %s\n", path.c_str());
 }
 
 // The first twelve bytes of a round's result as the file holds them.

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr size_t kPathBytes = 1024;
-
 const SettingDesc kModsSettings[] = {
     {.key = "mods.enabled", .type = SettingType::Bool, .section = "Mods", .label = "Load mods", .int_default = 1,
      .help = "load the mods of the mods folder; off, the game runs exactly as on the disc (--no-mods or PORT_MODS=0 "
@@ -48,6 +46,5 @@ const char* mods_dir() {
 
 const char* hash_cache_path() {
     g_hash_cache_path = std::string(paths_default_cache_folder()) + "hash_cache.txt";
-    if (g_hash_cache_path.size() > kPathBytes - 1) g_hash_cache_path.resize(kPathBytes - 1);
     return g_hash_cache_path.c_str();
 }

@@ -23,7 +23,6 @@ namespace {
 
 constexpr size_t kPendingKeyBytes = 64;    // 63 bytes of key plus the terminator
 constexpr size_t kFileLineBytes = 1152;    // lines of up to 1,151 bytes
-constexpr size_t kFilePathBytes = 1100;
 constexpr int kMaxUnknownWarnings = 8;
 constexpr size_t kOwnErrorBytes = 160;
 constexpr size_t kChoiceListBytes = 160;   // the list of choice names in an error is cut at 159 bytes
@@ -54,7 +53,7 @@ uint32_t g_generation = 0;
 int g_unknown_warnings = 0;
 bool g_file_found = false;  // the last settings_load read a file
 bool g_not_a_file = false;  // the path names no file (a pipe, a folder): it is neither read nor written
-char g_file_path[kFilePathBytes] = {};
+std::string g_file_path;  // whole: a path cut short would name another file
 
 bool equals_ignoring_case(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
@@ -435,21 +434,16 @@ int settings_set_from_text(const char* key, const char* text, SettingSource sour
 }
 
 void settings_set_file_path(const char* path) {
-    platform::copy_text(g_file_path, sizeof g_file_path, path);
+    g_file_path = path ? path : "";
     g_file_found = false;  // the last load read another file
 }
 
 const char* settings_file_path() {
-    if (!g_file_path[0]) {
+    if (g_file_path.empty()) {
         const char* env = platform::env_switch(platform::EnvSwitch::Settings);
-        if (env && env[0]) {
-            platform::copy_text(g_file_path, sizeof g_file_path, env);
-        } else {
-            std::string path = std::string(paths_root()) + "talvor_qz.ini";
-            platform::copy_text(g_file_path, sizeof g_file_path, path.c_str());
-        }
+        g_file_path = env && env[0] ? env : std::string(paths_root()) + "talvor_qz.ini";
     }
-    return g_file_path;
+    return g_file_path.c_str();
 }
 
 namespace {
@@ -704,6 +698,6 @@ void settings_clear() {
     g_unknown_warnings = 0;
     g_file_found = false;
     g_not_a_file = false;
-    g_file_path[0] = '\0';
+    g_file_path.clear();
     ++g_generation;
 }

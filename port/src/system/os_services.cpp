@@ -61,9 +61,11 @@ std::string os_user_data_home() {
 std::string os_expand_home(const char* path) {
     if (!path) return {};
     const char* home = std::getenv("HOME");
-    if (path[0] != '~' || path[1] != '/' || !home || !home[0]) return path;
+    // "~" alone is the home folder itself, as a shell reads it.
+    if (path[0] != '~' || (path[1] != '/' && path[1] != 0) || !home || !home[0]) return path;
     std::string s = home;
     while (!s.empty() && s.back() == '/') s.pop_back();
+    if (path[1] == 0) return s.empty() ? std::string("/") : s;
     return s + (path + 1);
 }
 
@@ -74,6 +76,24 @@ std::string os_temp_folder() {
     return s;
 }
 
+bool os_make_private_temp_dir(const char* prefix, std::string& out) {
+    std::string pattern = os_temp_folder() + "/" + (prefix ? prefix : "") + "XXXXXX";
+    out.clear();
+    if (mkdtemp(pattern.data()) == nullptr) return false;
+    out = pattern;
+    return true;
+}
+
+std::string os_absolute_path(const char* path) {
+    if (!path || path[0] == '/') return path ? path : "";
+    std::string working(kOsPathMax + 1, '\0');
+    if (getcwd(working.data(), working.size()) == nullptr) return {};
+    working.resize(std::strlen(working.c_str()));
+    std::string relative = path;
+    while (relative.compare(0, 2, "./") == 0) relative.erase(0, 2);
+    return working + (working.back() == '/' ? "" : "/") + relative;
+}
+
 bool os_real_path(const char* path, std::string& out) {
     if (!path || !path[0]) return false;
     char* resolved = realpath(path, nullptr);
@@ -82,6 +102,69 @@ bool os_real_path(const char* path, std::string& out) {
     std::free(resolved);
     return true;
 }
+
+namespace {
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Walks up from the open folder fd (closed here), each parent opened from the one below
+// it, so that no path is spelt: 1 when it meets top, 0 when it reaches the disk's top
+// first, -1 with error when a folder on the way cannot be opened.
+int walk_reaches(const struct stat& top, int fd, int& error) {
+    struct stat at{};
+    if (fstat(fd, &at) != 0) {
+        error = errno;
+        close(fd);
+        return -1;
+    }
+    for (;;) {
+        if (same_file(at, top)) {
+            close(fd);
+            return 1;
+        }
+        const int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        struct stat up{};
+        if (parent < 0 || fstat(parent, &up) != 0) {
+            error = errno;
+            if (parent >= 0) close(parent);
+            return -1;
+        }
+        if (same_file(up, at)) {  // the disk's top is its own parent
+            close(parent);
+            return 0;
+        }
+        at = up;
+        fd = parent;
+    }
+}
+
+// Whether the file opened as `opened` (not a link itself) lies in folder, told from its
+// folder's handles: for a real path longer than the system can name. 1, 0 or -1 (error).
+int opened_file_inside(const char* folder, const char* path, const struct stat& opened, int& error) {
+    struct stat top{}, entry{};
+    if (stat(folder, &top) != 0) {
+        error = errno;
+        return -1;
+    }
+    const char* slash = std::strrchr(path, '/');
+    const std::string parent = slash == nullptr ? std::string(".") : slash == path ? std::string("/") : std::string(path, slash);
+    const char* name = slash == nullptr ? path : slash + 1;
+    const int dir = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        error = errno;
+        return -1;
+    }
+    // A link at the name is followed elsewhere: only the file this folder holds is told.
+    if (fstatat(dir, name, &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry.st_mode) || !same_file(entry, opened)) {
+        error = ENAMETOOLONG;
+        close(dir);
+        return -1;
+    }
+    return walk_reaches(top, dir, error);
+}
+
+}  // namespace
 
 std::FILE* os_open_read_inside(const char* folder, const char* path, int* error_number) {
     int unused = 0;
@@ -99,15 +182,20 @@ std::FILE* os_open_read_inside(const char* folder, const char* path, int* error_
     char link[64];
     char opened[PATH_MAX];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t n = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? readlink(link, opened, sizeof opened - 1) : -1;
-    if (n <= 0) {
-        error = S_ISREG(st.st_mode) ? errno : EISDIR;
-        close(fd);
-        return nullptr;
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const ssize_t n = regular ? readlink(link, opened, sizeof opened - 1) : -1;
+    int inside = 0;
+    if (n > 0) {
+        opened[n] = '\0';
+        inside = path_is_inside(folder, opened) ? 1 : 0;
+    } else if (regular && errno == ENAMETOOLONG) {
+        inside = opened_file_inside(folder, path, st, error);
+    } else {
+        error = regular ? errno : EISDIR;
+        inside = -1;
     }
-    opened[n] = '\0';
-    if (!path_is_inside(folder, opened)) {
-        error = EXDEV;
+    if (inside != 1) {
+        if (inside == 0) error = EXDEV;
         close(fd);
         return nullptr;
     }
@@ -118,6 +206,27 @@ std::FILE* os_open_read_inside(const char* folder, const char* path, int* error_
         close(fd);
     }
     return file;
+}
+
+int os_folder_inside(const char* root, const char* path, int* error_number) {
+    int unused = 0;
+    int& error = error_number ? *error_number : unused;
+    struct stat top{}, at{};
+    if (!root || !path || stat(root, &top) != 0) {
+        error = root && path ? errno : ENOENT;
+        return -1;
+    }
+    int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || fstat(fd, &at) != 0) {
+        error = errno;
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    if (same_file(at, top)) {  // root itself is not inside it
+        close(fd);
+        return 0;
+    }
+    return walk_reaches(top, fd, error);
 }
 
 bool os_is_regular_file(const char* path) {

@@ -20,12 +20,23 @@ bool os_executable_path(std::string& out);
 // $HOME/.local/share; empty when neither is known. No trailing separator.
 std::string os_user_data_home();
 
-// A path with a leading "~/" read as a shell reads it: that "~" is HOME (its trailing
-// separators dropped). Any other path, or one while HOME is unset or empty, as it is.
+// A path with a leading "~/", or "~" alone, read as a shell reads it: that "~" is HOME
+// (its trailing separators dropped). Any other path, or one while HOME is unset or
+// empty, as it is.
 std::string os_expand_home(const char* path);
 
 // The system's temporary folder (TMPDIR when set, else /tmp), without trailing "/".
 std::string os_temp_folder();
+
+// A new folder only this user may enter, under the system's temporary folder, named
+// `prefix` and six characters nobody can foresee (mkdtemp): for the files a run writes
+// for itself, which another run, or another user, cannot reach or put a link in.
+// False (out empty) when none can be made.
+bool os_make_private_temp_dir(const char* prefix, std::string& out);
+
+// path from the top folder: as given when it begins with "/", else after the working
+// folder (links kept as spelt). Empty when the working folder cannot be read.
+std::string os_absolute_path(const char* path);
 
 // The canonical path of an existing file or folder (links resolved).
 bool os_real_path(const char* path, std::string& out);
@@ -35,6 +46,13 @@ bool os_real_path(const char* path, std::string& out);
 // descriptor, so a link put in place after a scan cannot lead a read elsewhere.
 // Null with the error number (EXDEV: the file lies outside the folder).
 std::FILE* os_open_read_inside(const char* folder, const char* path, int* error_number);
+
+// Whether the folder at path (links followed) lies strictly inside the folder at root,
+// decided on open folders, each one's parent opened from it in turn up to root or the
+// top, so that no path has to be spelt whole: a folder whose real path is longer than
+// the system opens is still told. 1 inside, 0 not (root itself is not inside it), -1
+// with error_number when a folder on the way cannot be opened.
+int os_folder_inside(const char* root, const char* path, int* error_number);
 
 // Makes a folder and its missing parents; true when it exists as a folder afterwards.
 bool os_make_dirs(const char* path);

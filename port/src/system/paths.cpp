@@ -7,12 +7,17 @@
 #include <string>
 
 #include "platform/base/env_switches.h"
+#include "platform/base/grouped_digits.h"
 #include "port/src/system/os_services.h"
 
 namespace {
 
 constexpr const char* kTitle = "Talvor! The Marrowgate Kingdom";
-constexpr size_t kFolderBytes = 1024;  // folder texts hold at most 1,023 bytes
+// Room for the longest name the program keeps below one of its folders, with the
+// separator before it: a save being written, "user/USA/Card A/<card file>.tmp-<number>",
+// takes up to 86 bytes. A folder that leaves less would start, and fail at its first save.
+constexpr size_t kProgramNamesRoom = 100;
+constexpr size_t kFolderMaxBytes = kOsPathMax - kProgramNamesRoom;
 
 struct PathsState {
     int mode = kPathsPortable;
@@ -31,14 +36,11 @@ struct PathsState {
 
 PathsState g;
 
-std::string limited(std::string text) {
-    if (text.size() > kFolderBytes - 1) text.resize(kFolderBytes - 1);
-    return text;
-}
-
+// Folder texts are kept whole: one cut short would name another folder, and the saves
+// would go there. One past the system's limit is refused at the start instead.
 std::string with_separator(std::string text) {
     if (!text.empty() && !path_has_trailing_separator(text.c_str())) text += '/';
-    return limited(text);
+    return text;
 }
 
 // "\" when the root ends in a backslash, else "/".
@@ -67,21 +69,17 @@ bool path_has_trailing_separator(const char* text) {
 
 bool paths_write_test(const char* folder) {
     if (!folder || !folder[0] || !os_is_directory(folder)) return false;
-    char name[1200];
-    int n = std::snprintf(name, sizeof name, "%s%stalvor_qz_write_test_%llu.tmp", folder,
-                          path_has_trailing_separator(folder) ? "" : "/",
-                          static_cast<unsigned long long>(os_monotonic_ns()));
-    if (n < 0 || static_cast<size_t>(n) >= sizeof name) return false;
-    return os_can_create_file(name);
+    const std::string name = with_separator(folder) + "talvor_qz_write_test_" + std::to_string(os_monotonic_ns()) + ".tmp";
+    return os_can_create_file(name.c_str());
 }
 
 void paths_set_data_dir(const char* text) {
-    g.data_override = limited(text ? text : "");
+    g.data_override = text ? text : "";
     g.decided = false;
 }
 
 void paths_set_cache_dir(const char* text) {
-    g.cache_override = limited(text ? text : "");
+    g.cache_override = text ? text : "";
     g.cache_cached = false;
 }
 
@@ -125,7 +123,7 @@ const char* paths_per_user_folder() {
             g.per_user = with_separator(dir);
         } else {
             std::string base = os_user_data_home();
-            g.per_user = base.empty() ? std::string() : limited(base + "/" + kTitle + "/");
+            g.per_user = base.empty() ? std::string() : base + "/" + kTitle + "/";
         }
     }
     return g.per_user.c_str();
@@ -207,7 +205,7 @@ const char* paths_user_folder() {
     }
     if (!g.user_cached) {
         std::string root = paths_writable_root();
-        g.user_folder = limited(root + "user" + separator_of(root));
+        g.user_folder = root + "user" + separator_of(root);
         g.user_cached = true;
     }
     return g.user_folder.c_str();
@@ -219,7 +217,7 @@ bool paths_cache_dir_given() {
 
 const char* paths_default_cache_folder() {
     std::string root = paths_writable_root();
-    g.default_cache_folder = paths_per_user_default() ? root : limited(root + "cache" + separator_of(root));
+    g.default_cache_folder = paths_per_user_default() ? root : root + "cache" + separator_of(root);
     return g.default_cache_folder.c_str();
 }
 
@@ -237,8 +235,45 @@ const char* paths_cache_folder() {
 
 const char* paths_crash_folder() {
     std::string root = paths_writable_root();
-    g.crash_folder = root.empty() ? std::string() : limited(root + "crash");
+    g.crash_folder = root.empty() ? std::string() : root + "crash";
     return g.crash_folder.c_str();
+}
+
+namespace {
+
+// The folder's text without its trailing separators, as a player counts it.
+size_t folder_length(std::string_view folder) {
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.remove_suffix(1);
+    return folder.size();
+}
+
+bool folder_fits(const char* label, const char* folder, const char* given_by, PathText* error) {
+    if (!folder || folder_length(folder) <= kFolderMaxBytes) return true;
+    char length[32], limit[32];
+    platform::grouped_digits(static_cast<int64_t>(folder_length(folder)), length, sizeof length);
+    platform::grouped_digits(static_cast<int64_t>(kFolderMaxBytes), limit, sizeof limit);
+    *error = PathText().add(label).add(" ").add_path(folder).add(" is ").add(length).add(" bytes long, more than the ");
+    error->add(limit).add(" a folder may have for the system to open the files the game keeps in it (").add(given_by).add(").");
+    return false;
+}
+
+}  // namespace
+
+bool paths_folders_fit(PathText* error) {
+    ensure_decided();
+    using platform::EnvSwitch;
+    if (!folder_fits("The data folder", paths_data_dir_setting(), "--data-dir / PORT_DATA_DIR", error)) return false;
+    const char* cache = !g.cache_override.empty() ? g.cache_override.c_str()
+                                                  : platform::env_switch_nonempty(EnvSwitch::CacheDir);
+    if (!folder_fits("The shader cache folder", cache, "--cache-dir / PORT_CACHE_DIR", error)) return false;
+    if (!folder_fits("The crash report folder", platform::env_switch_nonempty(EnvSwitch::CrashDir), "PORT_CRASH_DIR",
+                     error))
+        return false;
+    if (!folder_fits("The program's folder", g.program_folder.c_str(), "where the program lies", error)) return false;
+    if (!paths_per_user_default()) return true;
+    const char* per_user_given = platform::env_switch_nonempty(EnvSwitch::UserDir);
+    return folder_fits("The per-user folder", paths_per_user_folder(),
+                       per_user_given ? "PORT_USER_DIR" : "XDG_DATA_HOME / HOME", error);
 }
 
 void paths_reset() {

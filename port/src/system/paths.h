@@ -2,6 +2,7 @@
 // The folders the program writes under: portable (the executable's folder), a data
 // folder (--data-dir, PORT_DATA_DIR) or the per-user folder. Main thread only.
 // Every folder text ends in a separator, except an empty text and the crash folder.
+// Texts are kept whole, at any length.
 #include <cstddef>
 
 #include "port/src/system/text_wrap.h"
@@ -20,6 +21,10 @@ const char* paths_data_dir_setting();
 // Prepares the folders; 0 when the data folder cannot be made or written, error then
 // saying so with the folder marked.
 int paths_init(PathText* error);
+// Whether every folder given or decided fits the longest path the system opens (they
+// are kept whole, never cut); false with one sentence naming the folder and its length.
+// Makes nothing, so the folder report and the tool modes ask it too.
+bool paths_folders_fit(PathText* error);
 
 int paths_mode();
 const char* paths_mode_name();

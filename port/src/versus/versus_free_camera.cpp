@@ -75,6 +75,9 @@ struct FreeCamera {
     float d0 = 0, radius = 0;
     float centre[3] = {};
     bool z_held = false;
+    // Z went down in this battle and no camera input came with it yet: the game gets
+    // the press when Z is let go, so Z still picks Special at a command menu.
+    bool z_for_game = false;
     float cx = 0, cy = 0, l = 0, r = 0;
     bool z_was_held = false;
     int held_ticks = 0;
@@ -361,16 +364,33 @@ void vscam_pad_filter(PadStatus* pad) {
     FreeCamera& c = g_cam;
     if (pad == nullptr || pad->error != 0) {
         c.z_held = false;
+        c.z_for_game = false;
         c.cx = c.cy = c.l = c.r = 0;
         return;
     }
     if (g_test != CamTest::Off && c.enabled && c.in_battle) sweep(pad, c.ticks);
+    const bool z_was_held = c.z_held;
     c.z_held = (pad->buttons & kPadZ) != 0;
     c.cx = stick_axis(pad->cstick_x);
     c.cy = stick_axis(pad->cstick_y);
     c.l = trigger_amount((pad->buttons & kPadL) != 0, pad->trigger_l);
     c.r = trigger_amount((pad->buttons & kPadR) != 0, pad->trigger_r);
-    if (!c.z_held || !c.enabled || !c.in_battle) return;
+    if (!c.enabled || !c.in_battle) {
+        c.z_for_game = false;
+        return;
+    }
+    if (!c.z_held) {
+        // Z let go with no camera input since it went down: a press of the game's Z,
+        // on this one read, before the lockstep, so both sides see the same press.
+        if (c.z_for_game) {
+            pad->buttons = static_cast<uint16_t>(pad->buttons | kPadZ);
+            std::printf("[vscam] Z let go without moving the view: the game gets its press\n");
+        }
+        c.z_for_game = false;
+        return;
+    }
+    if (!z_was_held) c.z_for_game = true;
+    if (c.cx != 0 || c.cy != 0 || c.l != 0 || c.r != 0) c.z_for_game = false;
     pad->buttons = static_cast<uint16_t>(pad->buttons & ~(kPadZ | kPadR | kPadL));
     pad->cstick_x = pad->cstick_y = 0;
     pad->trigger_l = pad->trigger_r = 0;

@@ -38,8 +38,8 @@ const SettingDesc kVersusViewSettings[] = {
     {.key = "versus.free_camera", .type = SettingType::Bool, .section = "Versus", .label = "Free camera",
      .int_default = 1,
      .help = "in a versus battle or a replay: hold Z (Tab) and move the C-stick (I J K L) to look around, L and R (Q "
-             "and E) to zoom; the view eases back when Z is let go, a tap of Z resets it. Your own screen only "
-             "(docs/online-versus.md)"},
+             "and E) to zoom; the view eases back when Z is let go, a tap of Z resets it. Your own screen only. Z "
+             "let go without moving the view reaches the game, so it still picks Special (docs/online-versus.md)"},
 };
 
 constexpr float kBillboardAxisShare = 0.001f;
@@ -137,11 +137,13 @@ std::string view_word() {
 void screenshot(const std::string& name) {
     if (g_shot_folder.empty()) return;
     const int side = versus_online().my_side();
-    char path[600];
-    std::snprintf(path, sizeof path, "%s/%s_view_%02d_%s.png", g_shot_folder.c_str(),
-                  side == 0 ? "host" : side == 1 ? "guest" : "local", ++g_shots, name.c_str());
-    const bool ok = screenshot_save_png(path) != 0;
-    std::printf("[vsview] screenshot %s: %s\n", path, ok ? "ok" : "failed");
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", ++g_shots);
+    // Built whole: a name cut at a fixed size would land in another file.
+    const std::string path = g_shot_folder + "/" + (side == 0 ? "host" : side == 1 ? "guest" : "local") + "_view_" +
+                             number + "_" + name + ".png";
+    const bool ok = screenshot_save_png(path.c_str()) != 0;
+    std::printf("[vsview] screenshot %s: %s\n", path.c_str(), ok ? "ok" : "failed");
 }
 
 std::string arena_name(const char* what) {

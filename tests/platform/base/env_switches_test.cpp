@@ -116,11 +116,15 @@ TEST(EnvSwitches, TheTablesReadersReadTheValueWithinItsRange) {
         platform::env_switch_set(c.which, c.value);
         double number = 0;
         EXPECT_EQ(platform::env_switch_number(c.which, number), c.read);
-        if (c.read) EXPECT_DOUBLE_EQ(number, c.number);
+        if (c.read) {
+            EXPECT_DOUBLE_EQ(number, c.number);
+        }
         uint64_t whole = 0;
         const bool whole_form = platform::env_switch_info(c.which).form != platform::EnvForm::Number;
         EXPECT_EQ(platform::env_switch_whole(c.which, whole), c.read && whole_form);
-        if (c.read && whole_form) EXPECT_EQ(whole, static_cast<uint64_t>(c.number));
+        if (c.read && whole_form) {
+            EXPECT_EQ(whole, static_cast<uint64_t>(c.number));
+        }
         unsetenv(name);
     }
     for (const char* text : {"1", "0", "no", ""}) {

@@ -12,6 +12,7 @@
 #include "platform/os/file_io.h"
 #include "platform/gpu/webgpu.h"
 #include "platform/texture/image_files.h"
+#include "tests/support/run_program.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/platform_byte_span.h"
 
@@ -26,12 +27,7 @@ using test_support::span;
 
 std::vector<uint8_t> zeros(size_t n) { return std::vector<uint8_t>(n, 0x5A); }
 
-fs::path temp_folder(const char* name) {
-    const fs::path folder = fs::temp_directory_path() / fmt::format("texrepl_{}_{}", name, ::getpid());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
+
 
 void write_image_file(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -129,7 +125,8 @@ TEST(DdsRead, LimitedReadsKeepTheSmallEndOfTheChainFromMemoryAndFile) {
     const DdsSpec spec{.width = 256, .height = 256, .mip_count = 9};
     const std::vector<uint8_t> texels = test_images::rgba_chain(256, 256, 9);
     const std::vector<uint8_t> file = dds_file(spec, texels);
-    const fs::path folder = temp_folder("limited");
+    const test_support::TempDir dir;
+    const fs::path folder = dir.path();
     write_image_file(folder / "chain.dds", file);
     const uint64_t skipped = (256 * 256 + 128 * 128) * 4;
 
@@ -161,7 +158,6 @@ TEST(DdsRead, LimitedReadsKeepTheSmallEndOfTheChainFromMemoryAndFile) {
     write_image_file(folder / "cut.dds", cut);
     EXPECT_FALSE(tex::read_dds_file_limited(folder / "cut.dds", 64));
     EXPECT_FALSE(tex::read_dds_file_limited(folder / "missing.dds", 64));
-    fs::remove_all(folder);
 }
 
 TEST(PngRead, EveryColourTypeBecomesEightBitRgba) {
@@ -221,7 +217,8 @@ TEST(PngRead, CutOrLyingFilesAreRefused) {
 }
 
 TEST(DdsWrite, DumpFileReadsBackAsTheSameTexels) {
-    const fs::path folder = temp_folder("write") / "texture_dumps";  // not there yet
+    const test_support::TempDir dir;
+    const fs::path folder = fs::path(dir.path()) / "texture_dumps";  // not there yet
     const std::vector<uint8_t> texels = test_images::rgba_chain(5, 3, 1);
     ASSERT_TRUE(tex::write_dds_rgba8(folder / "a.dds", 5, 3, span(texels)));
     const std::optional<std::vector<uint8_t>> file = platform::io::read_file(folder / "a.dds");
@@ -232,5 +229,4 @@ TEST(DdsWrite, DumpFileReadsBackAsTheSameTexels) {
     EXPECT_EQ(image->format, uint32_t(WGPUTextureFormat_RGBA8Unorm));
     EXPECT_EQ(std::vector<uint8_t>(image->data.data, image->data.data + image->data.length), texels);
     EXPECT_FALSE(tex::write_dds_rgba8(folder / "b.dds", 5, 4, span(texels)));  // wrong pixel count
-    fs::remove_all(folder.parent_path());
 }

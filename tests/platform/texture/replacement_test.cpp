@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "platform/gpu/webgpu.h"
 #include "platform/texture/replacement_state.h"
 #include "tests/support/image_fixtures.h"
+#include "tests/support/run_program.h"
 
 namespace tex = platform::texture;
 namespace fs = std::filesystem;
@@ -134,10 +136,9 @@ protected:
         g_fakes.clear();
         g_fake_bytes = 0;
         g_gx_textures_made = 0;
-        folder_ = fs::temp_directory_path() /
-                  fmt::format("texrepl_{}_{}", ::testing::UnitTest::GetInstance()->current_test_info()->name(),
-                              ::getpid());
-        fs::remove_all(folder_);
+        // A folder of the test's own, not there yet: a name others can foresee is one they can take.
+        dir_ = std::make_unique<test_support::TempDir>();
+        folder_ = fs::path(dir_->path()) / "textures";
         cache_path_ = platform::io::path_to_utf8(folder_ / "cache");
         platform::mutable_config().cachePath = cache_path_.c_str();
         platform::mutable_config().dumpTextures = 0;
@@ -148,7 +149,7 @@ protected:
         platform::set_log_callback(nullptr);
         platform::mutable_config().cachePath = nullptr;
         platform::mutable_config().dumpTextures = 0;
-        fs::remove_all(folder_);
+        dir_.reset();
     }
 
     // Looks a key up, then lets the workers decode and the frame end upload until
@@ -173,6 +174,7 @@ protected:
         return false;
     }
 
+    std::unique_ptr<test_support::TempDir> dir_;
     fs::path folder_;
     std::string cache_path_;
 };

@@ -458,6 +458,7 @@ TEST(SdkStart, AVideoDriverWithoutAScreenOrUnknownGivesNoWindowAndSaysWhy) {
         std::string style;
         ~PutBack() { GTEST_FLAG_SET(death_test_style, style); }
     } put_back{style};
+    const test_support::TempDir folders;  // the start's user and cache folders, of this test alone
     const struct {
         const char* driver;
         PlatformDisplay state;
@@ -478,8 +479,8 @@ TEST(SdkStart, AVideoDriverWithoutAScreenOrUnknownGivesNoWindowAndSaysWhy) {
                 setenv("SDL_VIDEO_DRIVER", c.driver, 1);
                 const bool probed = platform_probe_display() == c.state;
                 PlatformConfig config{};
-                config.userPath = "/tmp";
-                config.cachePath = "/tmp";
+                config.userPath = folders.path().c_str();
+                config.cachePath = folders.path().c_str();
                 const PlatformInfo info = platform_initialize(0, nullptr, &config);
                 const bool started = info.window == nullptr && platform_display_state() == c.state;
                 std::fprintf(stderr, "probe %s, start %s\n", probed ? "right" : "wrong", started ? "right" : "wrong");

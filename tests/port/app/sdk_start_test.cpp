@@ -50,12 +50,13 @@ TEST(SdkStartWithPortLog, PrintsTheStartLinesInOrder) {
 // An unknown video driver ends the start without a window; the port's log keeps SDL's words.
 TEST(SdkStartWithPortLog, AnUnknownVideoDriverIsLoggedAndGivesNoWindow) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const test_support::TempDir folders;  // the start's user and cache folders, of this test alone
     EXPECT_EXIT(
         {
             setenv("SDL_VIDEO_DRIVER", "no-such-driver", 1);
             PlatformConfig config{};
-            config.userPath = "/tmp";
-            config.cachePath = "/tmp";
+            config.userPath = folders.path().c_str();
+            config.cachePath = folders.path().c_str();
             config.logCallback = port_platform_log;
             PlatformInfo info{};
             const std::string out = test_support::capture_stdout([&] { info = platform_initialize(0, nullptr, &config); });

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,11 +36,27 @@ TEST(StartRefusals, TheBoxKeepsEachFoldersNamesWhole) {
              " are in use by another running copy of the program; two copies on one folder would overwrite each "
              "other's settings and saves. To run two at once, give the second one a folder of its own: --data-dir "
              "<another folder>."},
-        {"a lock not taken", lock_not_taken_text(data + "talvor_qz.lock", "Is a directory", data),
+        {"a lock not taken", lock_not_taken_text(data + "talvor_qz.lock", EISDIR, data),
          "talvor_qz: the lock file " + data + "talvor_qz.lock cannot be taken (Is a directory), so another running "
              "copy of the program could not be kept off the folder " + data +
              "; two copies on one folder would overwrite each other's settings and saves. Remove what stands at that "
              "name, or let this user open it, and start again."},
+        // A full disk, or one without a free inode, is not mended by removing a name.
+        {"a lock on a full disk", lock_not_taken_text(data + "talvor_qz.lock", ENOSPC, data),
+         "talvor_qz: the lock file " + data + "talvor_qz.lock cannot be taken (No space left on device), so another "
+             "running copy of the program could not be kept off the folder " + data +
+             "; two copies on one folder would overwrite each other's settings and saves. The disk holding it is "
+             "full, or has no room for another file: free some space on it, and start again."},
+        {"a lock past the quota", lock_not_taken_text(data + "talvor_qz.lock", EDQUOT, data),
+         "talvor_qz: the lock file " + data + "talvor_qz.lock cannot be taken (Disk quota exceeded), so another "
+             "running copy of the program could not be kept off the folder " + data +
+             "; two copies on one folder would overwrite each other's settings and saves. This user's disk quota is "
+             "used up: free some of this user's space on that disk, and start again."},
+        {"a lock on a read-only disk", lock_not_taken_text(data + "talvor_qz.lock", EROFS, data),
+         "talvor_qz: the lock file " + data + "talvor_qz.lock cannot be taken (Read-only file system), so another "
+             "running copy of the program could not be kept off the folder " + data +
+             "; two copies on one folder would overwrite each other's settings and saves. The disk holding it is "
+             "read-only: give a folder on another disk, and start again."},
     };
     const char* const names[] = {"My Talvor Games", "a data folder of mine", "memory card folder"};
     for (const auto& c : cases) {

@@ -460,6 +460,41 @@ TEST_F(Program, ACrashShowsThePlayerABoxNamingItsReport) {
     }
 }
 
+// A home folder reached through a link and a data folder given relative to the working
+// folder: the box names the report from the top, with the home written "~" in either
+// spelling, and the report holds the home's real spelling nowhere.
+TEST_F(Program, ACrashReportIsNamedWholeWithTheHomeInEitherSpelling) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    const std::string real_home = dir_.file("real home"), home = dir_.file("home");
+    fs::create_directories(real_home);
+    fs::create_directory_symlink(real_home, home);
+    const std::string box = dir_.file("box.txt");
+    ProgramOptions options;
+    test_support::on_null_device(options);
+    options.env_set["PORT_CRASH_TEST"] = "av@30";
+    options.env_set["PORT_MESSAGE_BOX_FILE"] = box;
+    options.env_set["PORT_NO_MESSAGE_BOX"] = "0";
+    options.env_set["HOME"] = home;
+    options.working_dir = home;  // the system names it by its real path
+    const ProgramResult r = run({"--disc", iso, "--frames", "600", "--data-dir", "data"}, options);
+    ASSERT_EQ(r.exit_code, 3) << r.err;
+    std::string shown;
+    for (int waited = 0; waited < 600 && shown.empty(); ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (fs::exists(box)) shown = test_support::read_text_file(box);
+    }
+    for (char& c : shown)
+        if (c == '\n') c = ' ';
+    EXPECT_NE(shown.find("The report of the fault is saved as ~/data/crash/crash-"), std::string::npos) << shown;
+    std::vector<fs::path> reports;
+    for (const auto& entry : fs::directory_iterator(real_home + "/data/crash")) reports.push_back(entry.path());
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string report = test_support::read_text_file(reports[0].string());
+    EXPECT_EQ(report.find(real_home), std::string::npos) << report;
+    EXPECT_NE(report.find("~/data/crash/crash-"), std::string::npos) << report;
+}
+
 // With the crash folder not writable no report is saved, and a player started from a
 // desktop has no console to read one on: the box holds what the report would have
 // said first of the fault, and sends the player to no console.
@@ -711,7 +746,9 @@ TEST_F(Program, RefusedEnvironmentSwitchIsReportedAndStartUpGoesOn) {
         const std::string line =
             std::string("[port] ") + w.name + "=" + w.value + ": " + w.said + ", so the switch is left out\n";
         EXPECT_NE(r.err.find(line), std::string::npos) << line << r.err;
-        if (w.acted != nullptr) EXPECT_EQ(r.out.find(w.acted), std::string::npos) << r.out;
+        if (w.acted != nullptr) {
+            EXPECT_EQ(r.out.find(w.acted), std::string::npos) << r.out;
+        }
     }
     EXPECT_NE(r.err.find("[port] PORT_MOUSE_ENABLE: no switch, trace channel or setting of this program has that "
                          "name, so it is left out\n"),
@@ -969,8 +1006,10 @@ TEST_F(Program, ACardFolderThatIsNoFolderIsRefusedWithCodeOne) {
 }
 
 // The shader cache and mods folders named by the player are refused alike when they
-// name a file or a device, not said as a card folder's failure or as "no mods in".
-TEST_F(Program, ACacheOrModsFolderThatIsNoFolderIsRefusedWithCodeOne) {
+// name a file or a device, not said as a card folder's failure or as "no mods in": the
+// cache folder the run makes with code 1, the mods folder it reads as a refused value
+// with code 2. With the mods off the mods folder is not read: one line, and the run goes on.
+TEST_F(Program, ACacheOrModsFolderThatIsNoFolderIsRefusedAndAModsFolderOnlyWithTheModsOn) {
     const std::string iso = dir_.file("qz.iso");
     disc_test::write_disc(iso);
     const std::string file = dir_.file("a file");
@@ -979,13 +1018,14 @@ TEST_F(Program, ACacheOrModsFolderThatIsNoFolderIsRefusedWithCodeOne) {
         std::vector<std::string> args;
         std::map<std::string, std::string> env;
         std::string err;
+        int exit_code;
     } cases[] = {
-        {{"--cache-dir", file}, {}, "The shader cache folder " + file + " is a file, not a folder (--cache-dir / PORT_CACHE_DIR).\n"},
+        {{"--cache-dir", file}, {}, "The shader cache folder " + file + " is a file, not a folder (--cache-dir / PORT_CACHE_DIR).\n", 1},
         {{}, {{"PORT_CACHE_DIR", "/dev/zero"}},
-         "The shader cache folder /dev/zero is a pipe, a device or a socket, not a folder (--cache-dir / PORT_CACHE_DIR).\n"},
-        {{"--mods-dir", file}, {}, "The mods folder " + file + " is a file, not a folder (--mods-dir / mods.dir).\n"},
+         "The shader cache folder /dev/zero is a pipe, a device or a socket, not a folder (--cache-dir / PORT_CACHE_DIR).\n", 1},
+        {{"--mods-dir", file}, {}, "The mods folder " + file + " is a file, not a folder (--mods-dir / mods.dir).\n", 2},
         {{"--set", "mods.dir=/dev/null"}, {},
-         "The mods folder /dev/null is a pipe, a device or a socket, not a folder (--mods-dir / mods.dir).\n"},
+         "The mods folder /dev/null is a pipe, a device or a socket, not a folder (--mods-dir / mods.dir).\n", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);
@@ -995,9 +1035,34 @@ TEST_F(Program, ACacheOrModsFolderThatIsNoFolderIsRefusedWithCodeOne) {
         std::vector<std::string> args = {"--disc", iso, "--frames", "2"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ProgramResult r = test_support::run_talvor(args, data(), options);
-        EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("[card] "), std::string::npos) << "the copy went on\n" << r.out;
+        fs::remove_all(data());
+    }
+    // The settings file's mods.dir with the mods off, in the file or for the run.
+    const struct {
+        std::string ini;
+        std::vector<std::string> args;
+    } mods_off[] = {
+        {"[Mods]\nmods.dir = " + file + "\nmods.enabled = false\n", {}},
+        {"[Mods]\nmods.dir = " + file + "\n", {"--no-mods"}},
+    };
+    for (const auto& c : mods_off) {
+        SCOPED_TRACE(c.ini);
+        fs::create_directories(data());
+        write_text_file(data() + "/talvor_qz.ini", c.ini);
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        std::vector<std::string> args = {"--disc", iso, "--frames", "2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramResult r = test_support::run_talvor(args, data(), options);
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("[mods] The mods folder " + file + " is a file, not a folder (--mods-dir / mods.dir). The "
+                             "mods are off for this run, so it is not read.\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("[port] frame limit reached"), std::string::npos) << r.out;
         fs::remove_all(data());
     }
     // A folder that is not there yet is made, or holds no mods: no refusal.
@@ -1114,6 +1179,132 @@ TEST_F(Program, PrintPathsHonoursFolderOptionsAndVariables) {
     EXPECT_NE(r.out.find("\ncrash: /crash/here\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nscreenshots: " + data() + "/screenshots\nflight: " + data() + "/flight\n"),
               std::string::npos);
+}
+
+// Below `top`, a folder of 100-byte names exactly `bytes` long: deeper than the fields
+// that once held 1,023 bytes.
+std::string deep_folder(const std::string& top, size_t bytes) {
+    std::string folder = top;
+    while (folder.size() < bytes) {
+        size_t name = std::min<size_t>(100, bytes - folder.size() - 1);
+        if (bytes - folder.size() - 1 - name == 1) --name;  // no room left for a "/" and a name after it
+        folder += "/" + std::string(name, 'd');
+    }
+    return folder;
+}
+
+// The folder report of deep folders: every one is shown whole, and each name joined to
+// a folder comes after its separator, for the data folder, the shader cache folder, the
+// program's folder (portable) and the per-user folder (the program's cannot be written).
+TEST_F(Program, PrintPathsShowsDeepFoldersWholeWithTheirSeparators) {
+    const auto report = [](const std::string& mode, const std::string& program, const std::string& root,
+                           const std::string& user, const std::string& cache, const std::string& default_cache) {
+        return "mode: " + mode + "\nprogram: " + program + "/\nroot: " + root + "/\nsettings: " + root +
+               "/talvor_qz.ini\nmods: " + root + "/mods\nuser: " + user + "\nsaves: " + user +
+               "USA/Card A\ncache: " + cache + "\ndisc hash cache: " + default_cache + "hash_cache.txt\ncrash: " +
+               root + "/crash\nreplays: " + root + "/replays\nscreenshots: " + root + "/screenshots\nflight: " + root +
+               "/flight\n";
+    };
+    const std::string data = deep_folder(dir_.file("data"), 1100), cache = deep_folder(dir_.file("cache"), 1100);
+    const ProgramResult r = run({"--print-paths", "--data-dir", data, "--cache-dir", cache});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, report("data-dir (everything in the --data-dir folder)",
+                            fs::path(talvor_qz_path()).parent_path().string(), data, data + "/user/", cache + "/",
+                            data + "/cache/"));
+    EXPECT_EQ(r.err, "");
+
+    // The program in a deep folder of its own, with no folder named for it.
+    const std::string program = deep_folder(dir_.file("program"), 1100);
+    fs::create_directories(program);
+    fs::copy_file(talvor_qz_path(), program + "/talvor_qz");
+    ProgramOptions options;
+    options.env_unset = {"PORT_DATA_DIR", "PORT_CACHE_DIR", "PORT_CRASH_DIR", "PORT_USER_DIR", "PORT_SETTINGS"};
+    const ProgramResult portable = run_program({program + "/talvor_qz", "--print-paths"}, options);
+    EXPECT_EQ(portable.exit_code, 0) << portable.err;
+    EXPECT_EQ(portable.out, report("portable (everything in the program's folder)", program, program,
+                                   program + "/user/", program + "/cache/", program + "/cache/"));
+
+    // The same program's folder read-only: the per-user folder, deep too, holds everything.
+    const std::string per_user = deep_folder(dir_.file("per-user"), 1100);
+    options.env_unset.erase(std::find(options.env_unset.begin(), options.env_unset.end(), "PORT_USER_DIR"));
+    options.env_set["PORT_USER_DIR"] = per_user;
+    test_support::as_a_player(options);
+    std::vector<std::string> argv = options.launcher;
+    argv.insert(argv.end(), {program + "/talvor_qz", "--print-paths"});
+    fs::permissions(program, fs::perms::owner_read | fs::perms::owner_exec);
+    const ProgramResult per_user_run = run_program(argv, options);
+    fs::permissions(program, fs::perms::owner_all);
+    EXPECT_EQ(per_user_run.exit_code, 0) << per_user_run.err;
+    EXPECT_EQ(per_user_run.out,
+              report("per-user (the program's folder cannot be written: the per-user folder)", program, per_user,
+                     per_user + "/", per_user + "/", per_user + "/"));
+}
+
+// A data folder deeper than a fixed field is kept whole: the run makes it, its
+// settings file, slot A's card and reads the mods there; one too deep for the game's
+// files in it, though the system opens it, or past the system's limit is refused as a
+// bad value is, in one sentence with its length, and nothing is made.
+TEST_F(Program, ADataFolderWithRoomForTheGamesFilesIsKeptWholeAndADeeperOneRefused) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    std::string deep = dir_.file("deep");
+    while (deep.size() < 3995) deep += "/" + std::string(std::min<size_t>(200, 3995 - deep.size() - 1), 'd');
+    fs::create_directories(deep + "/mods/drake");
+    write_text_file(deep + "/mods/drake/mod.ini", "name = Drake\n");
+    ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    const ProgramResult r = test_support::run_talvor({"--disc", iso, "--frames", "2", "--data-dir", deep}, data(),
+                                                     options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("[paths] data folder (--data-dir): folder " + deep + "/, settings " + deep + "/talvor_qz.ini"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("[mods] 1 mod(s) in " + deep + "/mods: "), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_regular_file(deep + "/talvor_qz.ini"));
+    EXPECT_TRUE(fs::is_directory(deep + "/user/USA/Card A"));
+    // Nothing beside it: a folder cut short would stand next to the real one.
+    for (const auto& entry : fs::directory_iterator(fs::path(deep).parent_path()))
+        EXPECT_EQ(entry.path().string(), deep);
+
+    // Opened by the system, but too deep for the game's own files in it.
+    const std::string too_long = deep + "/" + std::string(60, 'e');
+    std::string five_thousand = too_long;
+    while (five_thousand.size() < 5000) five_thousand += "/" + std::string(std::min<size_t>(200, 4999 - five_thousand.size()), 'f');
+    ASSERT_EQ(five_thousand.size(), 5000u);
+    const auto said = [](const std::string& folder) {
+        char length[32];
+        std::snprintf(length, sizeof length, "%zu,%03zu", folder.size() / 1000, folder.size() % 1000);
+        return " " + folder + " is " + length +
+               " bytes long, more than the 3,995 a folder may have for the system to open the files the game keeps "
+               "in it (";
+    };
+    const struct {
+        std::vector<std::string> args;
+        const char* variable;
+        std::string err;
+    } refused[] = {
+        {{"--data-dir", too_long}, nullptr, "The data folder" + said(too_long) + "--data-dir / PORT_DATA_DIR).\n"},
+        {{"--print-paths", "--data-dir", too_long}, nullptr,
+         "The data folder" + said(too_long) + "--data-dir / PORT_DATA_DIR).\n"},
+        {{"--print-paths", "--data-dir", five_thousand}, nullptr,
+         "The data folder" + said(five_thousand) + "--data-dir / PORT_DATA_DIR).\n"},
+        {{"--verify-disc", "--cache-dir", too_long}, nullptr,
+         "The shader cache folder" + said(too_long) + "--cache-dir / PORT_CACHE_DIR).\n"},
+        {{}, "PORT_CRASH_DIR", "The crash report folder" + said(too_long) + "PORT_CRASH_DIR).\n"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.err.substr(0, 30));
+        ProgramOptions env = without_a_display();
+        if (c.variable) env.env_set[c.variable] = too_long;
+        std::vector<std::string> args = {"--disc", iso};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramResult refusal = test_support::run_talvor(args, data(), env);
+        EXPECT_EQ(refusal.exit_code, 2) << refusal.out << refusal.err;
+        EXPECT_EQ(refusal.err, c.err);
+        EXPECT_EQ(refusal.out, "");
+        for (const auto& entry : fs::directory_iterator(deep))
+            EXPECT_NE(entry.path().filename().string()[0], 'e') << "nothing is made: " << entry.path();
+    }
 }
 
 TEST_F(Program, DataFolderBelowAFileEndsWithCodeOne) {

@@ -18,10 +18,10 @@
 
 namespace {
 
-std::string shortened(const std::string& text, const char* home) {
+std::string shortened(const std::string& text, const char* home, const char* home_real = nullptr) {
     char buffer[512];
     CrashText out(buffer, sizeof buffer);
-    crash_add_home_short(out, text.data(), text.size(), home);
+    crash_add_home_short(out, text.data(), text.size(), home, home_real);
     return std::string(buffer, out.length);
 }
 
@@ -46,6 +46,23 @@ TEST(CrashNotice, OnlyPathsThatStartWithTheHomeFolderAreShortened) {
         {"/home/a", "/home/al", "/home/a"},
     };
     for (const Case& c : cases) EXPECT_EQ(shortened(c.text, c.home), c.shown) << c.text << " with " << (c.home ? c.home : "(none)");
+}
+
+// A home reached through a link is written "~" in both spellings: as HOME gives it and
+// as the system resolves it (the program's own path comes resolved).
+TEST(CrashNotice, AHomeReachedThroughALinkIsShortenedInEitherSpelling) {
+    const char* home = "/home/al";
+    const char* real = "/data/users/al";
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"exe /data/users/al/games/talvor_qz, disc /home/al/t.iso", "exe ~/games/talvor_qz, disc ~/t.iso"},
+        {"/data/users/alice/t.iso", "/data/users/alice/t.iso"},
+        {"/srv/data/users/al/t.iso", "/srv/data/users/al/t.iso"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shortened(c.text, home, real), c.shown) << c.text;
+    EXPECT_EQ(shortened("/home/al/x /data/users/al/y", home, ""), "~/x /data/users/al/y") << "no second spelling";
 }
 
 // The crash may come on a library's worker that blocks SIGTERM and SIGINT, with a pipe

@@ -34,6 +34,11 @@ protected:
         options.timeout_seconds = 60;
         return test_support::run_talvor(std::move(args), data_dir(), options);
     }
+    static size_t count(const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+        return n;
+    }
     static bool contains(const std::string& text, const std::string& part) {
         return text.find(part) != std::string::npos;
     }
@@ -194,7 +199,7 @@ TEST_F(DiscProgram, VerifyAndDumpRefuseACutOrOddImageWithTheStartsSentence) {
         const std::vector<std::string> verify_lines = test_support::lines_of(verify.err);
         ASSERT_FALSE(verify_lines.empty());
         EXPECT_TRUE(contains(verify_lines.back(), refusal)) << verify.err;
-        EXPECT_EQ(test_support::count_of(verify.out + verify.err, refusal), 1u) << "said once\n" << verify.err;
+        EXPECT_EQ(count(verify.out + verify.err, refusal), 1u) << "the refusal is said once:\n" << verify.out << verify.err;
         if (contains(verify.out, "[disc] SHA-256 ")) {
             EXPECT_EQ(verify_lines.back().rfind("[disc] verify: REFUSED: The disc image was read to the end (SHA-1 ", 0),
                       0u)
@@ -302,8 +307,8 @@ TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {
     // The verify runs the same check of the game data, whatever the digest says.
     ProgramResult verify = run({"--verify-disc", "--disc", dir_.file("bad.iso")});
     EXPECT_EQ(verify.exit_code, 1) << verify.out;
-    EXPECT_TRUE(contains(verify.err, "but the game refuses it: " + verdict)) << verify.err;
-    EXPECT_EQ(test_support::count_of(verify.err, verdict), 1u) << "said once\n" << verify.err;
+    EXPECT_TRUE(contains(verify.err, "), but the game refuses it: " + verdict)) << verify.err;
+    EXPECT_EQ(count(verify.out + verify.err, verdict), 1u) << "said once: " << verify.out << verify.err;
     EXPECT_TRUE(contains(verify.out, "[disc] SHA-256 ")) << "the image is read to its end all the same: " << verify.out;
 
     ProgramResult dump = run({"--dump-data", dir_.file("dump"), "--disc", dir_.file("bad.iso")});
@@ -323,7 +328,9 @@ TEST_F(DiscProgram, TheTestDiscsGameDataPassesAndADamagedMainDolIsRefused) {
 
 // Without a digest to compare with, the verify finds what the game would find: each
 // file of the table that the game could not use is named, a mission script, terrain or
-// world map file of another size (empty, cut or grown) too, and the image is called
+// world map file of another size (empty, cut or grown) too, a mission script the hub
+// would stop in for good, a scenery archive that the
+// game cannot lay out at its start with the game's own words, and the image is called
 // damaged, with 1, after its digest; the whole test disc passes with 6 and its count.
 TEST_F(DiscProgram, VerifyDiscNamesEachFileTheGameCannotUse) {
     const std::string good = dir_.file("good.iso");
@@ -342,6 +349,13 @@ TEST_F(DiscProgram, VerifyDiscNamesEachFileTheGameCannotUse) {
         {{"map000W.dat", 1300}, "\"map000W.dat\" is 1300 bytes long, where a world map file has 1236"},
         {{"map000_map_000.dat", 40000}, "\"map000_map_000.dat\" is 40000 bytes long, where a terrain file has 41248"},
         {{"dbg.lsc", 0}, "\"dbg.lsc\" is 0 bytes long, where a mission script has 16688"},
+        // Of the right size, but the hub would wait on its first command for good.
+        {{.path = "a01.lsc", .zeroed = true},
+         "\"a01.lsc\" is a mission script the hub cannot play: its command 0 (opcode 0) is no command the hub runs"},
+        // Walked as the game lays out its scenery at its start.
+        {{"Model/BATTLE06.MRG", 100000},
+         "\"Model/BATTLE06.MRG\" cannot be laid out as the game lays out its scenery archives: member 3: archive "
+         "says 176399 bytes but only 17440 were read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault.path);
@@ -362,6 +376,44 @@ TEST_F(DiscProgram, VerifyDiscNamesEachFileTheGameCannotUse) {
         EXPECT_TRUE(contains(lines.back(), std::string(" files of the disc image cannot be used (") + c.says +
                                                "): the game cannot go on where it needs one of them."))
             << r.err;
+    }
+}
+
+// The Help page's Verify disc is the same check as --verify-disc: on the image the
+// game runs from, its line says what the tool's last line says, word for word, a
+// file the game cannot use named as the tool names it.
+TEST_F(DiscProgram, TheHelpPagesVerifyDiscSaysWhatVerifyDiscSays) {
+    std::string error;
+    const struct {
+        const char* what;
+        test_support::DiscFault fault;  // an empty path: the whole test disc
+        const char* verdict;
+    } cases[] = {
+        {"the whole test disc", {"", -1}, "[disc] verify: NOT COMPARED: "},
+        {"a world map file cut", {"map000W.dat", 1300}, "[disc] verify: DAMAGED: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string iso = dir_.file("checked.iso");
+        if (c.fault.path.empty()) {
+            ASSERT_TRUE(testdisc::write_test_disc(iso, error)) << error;
+        } else {
+            ASSERT_TRUE(test_support::write_disc_with_fault(c.fault, iso, &error)) << error;
+        }
+        ProgramResult tool = run({"--verify-disc", "--disc", iso});
+        const std::vector<std::string> tool_lines = test_support::lines_of(tool.out + tool.err);
+        std::string said;
+        for (const std::string& line : tool_lines)
+            if (line.rfind(c.verdict, 0) == 0) said = line;
+        ASSERT_FALSE(said.empty()) << tool.out << tool.err;
+
+        ProgramOptions options;
+        options.ready = [](const ProgramResult& so_far) { return contains(so_far.out, "[disc] verify: "); };
+        ProgramResult page = run({"--disc", iso, "--menu-script", "20:tab=help,40:disc=verify"}, options);
+        ASSERT_TRUE(page.ready) << page.out << page.err;
+        EXPECT_TRUE(contains(page.out, said + "\n")) << said << "\n" << page.out;
+        EXPECT_FALSE(contains(page.out, "That says nothing against the image") && c.fault.path.size())
+            << page.out;
     }
 }
 

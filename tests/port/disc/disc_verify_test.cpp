@@ -146,6 +146,19 @@ TEST(DiscVerify, CompressedImagesGiveThePlainDigestsAndDamageStopsTheCheck) {
     EXPECT_EQ(std::string(damaged.message).rfind("The disc image cannot be read to the end (at byte ", 0), 0u)
         << damaged.message;
     EXPECT_EQ(damaged.hashed % (4u << 20), 0u) << "the check stops at a piece's start";
+    // The byte named is where a plain read from the start stops, not where its 4 MiB read began.
+    NodHandle* plain_read = nullptr;
+    char open_error[512];
+    ASSERT_TRUE(disc_open_image(dir.file("cut.rvz").c_str(), 1, &plain_read, open_error, sizeof open_error))
+        << open_error;
+    std::vector<uint8_t> buffer(2048);  // a sector at a time: the first byte that does not read
+    uint64_t readable = 0;
+    for (int64_t got; (got = nod_read(plain_read, buffer.data(), buffer.size())) > 0;) readable += uint64_t(got);
+    nod_free(plain_read);
+    EXPECT_NE(readable % (4u << 20), 0u) << "the damage lies inside a 4 MiB read";
+    EXPECT_TRUE(std::string(damaged.message).find("(at byte " + std::to_string(readable) + "): ") != std::string::npos)
+        << damaged.message;
+    EXPECT_EQ(std::string(damaged.message).find(".."), std::string::npos) << damaged.message;
     EXPECT_LT(damaged.hashed, plain.size());
     EXPECT_EQ(damaged.sha1_text[0], 0);
 }
@@ -363,18 +376,42 @@ TEST_F(ChangeDisc, AnImageWithManyBadFilesIsRefusedInAWholeSentence) {
 }
 
 // A path typed where no dialog can be shown is taken as the dialog's answer would be,
-// the blanks and quotes a shell's copy brings around it dropped; an empty one is none.
+// the blanks and quotes a shell's copy brings around it dropped, and checked before it
+// is saved: an image the start would refuse, or one with a file the game cannot use,
+// leaves disc.path as it was. A path is taken whole up to the longest the system
+// opens, and a longer one is refused with its length; an empty one is none.
 TEST_F(ChangeDisc, ATypedPathIsCheckedAndSavedAsAChosenOne) {
     const std::string chosen = dir_.file("qz.iso");
     write_disc(chosen);
-    for (const std::string& typed : {chosen, "  \"" + chosen + "\" ", "'" + chosen + "'\n"}) {
-        SCOPED_TRACE(typed);
+    write_disc(dir_.file("jp.iso"), {.game_code = "GQWJ"});
+    write_disc(dir_.file("cut-map.iso"), {.extra_files = {{"map/map001w.dat", std::vector<uint8_t>(1300, 0)}}});
+    std::string longest = dir_.file("");
+    while (longest.size() < kOsPathMax - 10) longest += "folder/";
+    longest += std::string(kOsPathMax - longest.size(), 'a');
+    ASSERT_EQ(longest.size(), kOsPathMax);
+    const std::string too_long = longest + "b";
+    const struct {
+        std::string typed;
+        int result;
+        std::string says;  // a part of the answer
+    } cases[] = {
+        {chosen, 1, "Saved: the game starts with " + chosen},
+        {"  \"" + chosen + "\" ", 1, "Saved: the game starts with " + chosen},
+        {"'" + chosen + "'\n", 1, "Saved: the game starts with " + chosen},
+        {dir_.file("jp.iso"), -1, "the Japanese version"},
+        {dir_.file("cut-map.iso"), -1, "\"map/map001w.dat\" is 1300 bytes long, where a world map file has 1236"},
+        {longest, -1, "Cannot open the game disc image: " + longest + " (the file does not exist"},
+        {too_long, -1, "The path given is 4096 bytes long: this system opens no path longer than 4095 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.substr(0, 200));
         settings_set_string("disc.path", "/discs/old.iso");
-        disc_change_typed(typed.c_str());
+        disc_change_typed(c.typed.c_str());
         ASSERT_TRUE(disc_change_pending());
-        char text[400] = {};
-        EXPECT_EQ(poll(text, sizeof text), 1) << text;
-        EXPECT_EQ(std::string(settings_get_string("disc.path")), chosen);
+        std::vector<char> text(kDiscVerifyMessageBytes);
+        EXPECT_EQ(poll(text.data(), text.size()), c.result) << text.data();
+        EXPECT_NE(std::string(text.data()).find(c.says), std::string::npos) << text.data();
+        EXPECT_EQ(std::string(settings_get_string("disc.path")), c.result == 1 ? chosen : "/discs/old.iso");
     }
     disc_change_typed("  ");
     EXPECT_FALSE(disc_change_pending()) << "nothing typed, nothing to check";

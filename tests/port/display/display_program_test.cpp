@@ -394,6 +394,132 @@ TEST_F(DisplayProgram, FullscreenWithoutAWindowManagerCoversTheDisplayAndGivesTh
     }
 }
 
+// The window manager takes the window out of fullscreen by itself, as a key of its own does.
+void manager_leaves_fullscreen(const std::string& id) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = static_cast<Window>(std::stoul(id));
+    e.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 0;  // remove
+    e.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    e.xclient.data.l[3] = 1;  // asked by an application
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+// A window manager that ends while it holds the window fullscreen, or one that starts
+// while the window covers its display itself, leaves the window fullscreen, made so
+// in the way there is now; F11 then leaves fullscreen and comes back on the screen.
+// After the manager took the window out of fullscreen by itself, F11 turns what the
+// screen shows. The settings file says what the X server shows at every step.
+TEST_F(DisplayProgram, FullscreenHoldsWhenAWindowManagerComesOrGoes) {
+    const Geometry whole{0, 0, 1600, 1200}, framed{200, 150, 1024, 768};
+    enum class Change { manager_ends, manager_starts, manager_leaves_fullscreen };
+    struct Step {
+        Geometry window;
+        std::string saved;
+        bool operator==(const Step&) const = default;
+    };
+    const struct {
+        const char* what;
+        Change change;
+        const char* said;
+        Step after_change;
+    } cases[] = {
+        {"the manager ends", Change::manager_ends,
+         "the window manager ended while the window was fullscreen through it", {whole, "true"}},
+        {"a manager starts", Change::manager_starts,
+         "a window manager started while the window covered its display: the manager makes it fullscreen now",
+         {whole, "true"}},
+        {"the manager leaves fullscreen by itself", Change::manager_leaves_fullscreen, "", {framed, "true"}},
+    };
+    struct FramedAgain {  // the other tests of the suite run framed
+        ~FramedAgain() {
+            if (window_manager_ != nullptr) return;
+            window_manager_ = new Background({"openbox", "--sm-disable"});
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    } framed_again;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(data());
+        if (c.change != Change::manager_starts && window_manager_ == nullptr) {
+            window_manager_ = new Background({"openbox", "--sm-disable"});
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        } else if (c.change == Change::manager_starts) {
+            delete window_manager_;
+            window_manager_ = nullptr;
+        }
+        std::vector<Step> seen;
+        std::atomic<bool> done = false;
+        std::thread keys([&] {
+            const std::string id = game_window_id();
+            auto look = [&](const Step& want) {
+                Step step;
+                for (int i = 0; i < 300; ++i) {
+                    step = {x_geometry(id),
+                            ini_value(test_support::read_text_file(settings_file()), "display.fullscreen")};
+                    if (step == want) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                seen.push_back(step);
+            };
+            auto f11 = [&] {
+                xdotool((window_manager_ != nullptr ? "windowactivate --sync " : "windowfocus --sync ") + id +
+                        " key F11");
+            };
+            if (!id.empty()) {
+                look({framed, "false"});
+                f11();
+                look({whole, "true"});
+                switch (c.change) {
+                case Change::manager_ends:
+                    delete window_manager_;
+                    window_manager_ = nullptr;
+                    break;
+                case Change::manager_starts: window_manager_ = new Background({"openbox", "--sm-disable"}); break;
+                case Change::manager_leaves_fullscreen: manager_leaves_fullscreen(id); break;
+                }
+                // Time for the manager to put the window back or frame it, and for the program to answer.
+                std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+                look(c.after_change);
+                const bool fullscreen_now = c.after_change.window == whole;
+                f11();
+                look({fullscreen_now ? framed : whole, fullscreen_now ? "false" : "true"});
+                f11();
+                look({fullscreen_now ? whole : framed, fullscreen_now ? "true" : "false"});
+            }
+            done = true;
+        });
+        ProgramOptions options;
+        options.ready = [&done](const ProgramResult&) { return done.load(); };
+        ProgramResult r = run({"--log-every", "0", "--window", "1024x768", "--window-pos", "200,150"}, options);
+        keys.join();
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err << r.out;
+        const bool fullscreen_now = c.after_change.window == whole;
+        const std::vector<Step> expected = {
+            {framed, "false"},
+            {whole, "true"},
+            c.after_change,
+            {fullscreen_now ? framed : whole, fullscreen_now ? "false" : "true"},
+            {fullscreen_now ? whole : framed, fullscreen_now ? "true" : "false"}};
+        ASSERT_EQ(seen.size(), expected.size()) << r.out << r.err;
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(seen[i] == expected[i]) << "step " << i << ": " << seen[i].window << ", display.fullscreen = "
+                                                << seen[i].saved << "\n" << r.out << r.err;
+        EXPECT_TRUE(contains(r.out + r.err, c.said)) << r.out << r.err;
+        // The status line of the Graphics page and the trace read the same state.
+        const std::vector<WindowLine> lines = window_lines(r.out);
+        ASSERT_FALSE(lines.empty()) << r.out;
+        EXPECT_EQ(lines.back().fullscreen, fullscreen_now ? 1 : 0) << r.out;
+    }
+}
+
 // What a program test saw of the run so far, set as its output arrives, for a helper
 // thread that acts on the window at the right moment.
 struct SeenSoFar {
@@ -657,6 +783,8 @@ TEST_F(DisplayProgram, AConnectionClosedByTheXServerEndsTheRunAndSaysTheServerRu
 // under it ends the run with the code the box's close would have given, without a
 // crash report from Xlib's exit running the static destructors, and a relaunch that
 // the close would have started is said not to start, its new copy having no display.
+// The copy SDL forks to show the box ends without them too, and the disc worker is
+// stopped before them.
 TEST_F(DisplayProgram, AnXServerThatEndsUnderAMessageBoxEndsTheRunWithItsCode) {
     const struct {
         const char* what;
@@ -690,10 +818,14 @@ TEST_F(DisplayProgram, AnXServerThatEndsUnderAMessageBoxEndsTheRunWithItsCode) {
             ended = true;
         });
         ProgramOptions options;
-        options.on_output = [&said, &c](const ProgramResult& so_far, int) {
+        std::atomic<int> program = 0;
+        options.on_output = [&said, &c, &program](const ProgramResult& so_far, int pid) {
+            program = pid;
             if (contains(so_far.err, c.said)) said = true;
         };
         options.env_set.emplace("PORT_NO_MESSAGE_BOX", "0");
+        // Each process that ends through the exit handlers says so, and whether the disc worker still runs then.
+        options.env_set.emplace("PORT_EXIT_MARK", "1");
         const std::string not_a_folder = dir_.file("a file");
         if (c.start_refused) {
             test_support::write_text_file(not_a_folder, "");
@@ -721,11 +853,64 @@ TEST_F(DisplayProgram, AnXServerThatEndsUnderAMessageBoxEndsTheRunWithItsCode) {
             << r.err;
         EXPECT_FALSE(contains(r.err, "needs a display")) << r.err;
         EXPECT_FALSE(contains(r.err, "FATAL")) << r.err;
+        // The copy that showed the box ended at once; only the program ran its exit
+        // handlers and static destructors, with the disc worker stopped before them.
+        std::vector<std::string> ends;
+        for (const std::string& line : test_support::lines_of(r.err))
+            if (line.rfind("[exit] process ", 0) == 0) ends.push_back(line);
+        EXPECT_EQ(ends, std::vector<std::string>{"[exit] process " + std::to_string(program.load()) +
+                                                 " runs its exit handlers; the disc worker has stopped"})
+            << r.err;
         if (!c.start_refused) {
             EXPECT_EQ(crash_reports(data()), 0u);
         }
         std::filesystem::remove(not_a_folder);
     }
+}
+
+// The X id of the first window named `name` once one is shown, or empty after a minute.
+std::string window_id_named(const std::string& name) {
+    for (int i = 0; i < 600; ++i) {
+        FILE* pipe = popen(("xwininfo -root -tree 2>/dev/null | grep -F '\"" + name + "\"'").c_str(), "r");
+        char line[512] = {};
+        bool got = pipe && std::fgets(line, sizeof line, pipe) != nullptr;
+        if (pipe) pclose(pipe);
+        if (got) {
+            std::istringstream words(line);
+            std::string id;
+            words >> id;
+            return id;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+// A message box whose window another program destroys (xdotool windowclose) ends as
+// its close would, said in one sentence, without Xlib's raw error report.
+TEST_F(DisplayProgram, AMessageBoxDestroyedByAnotherProgramEndsAsItsCloseInOneSentence) {
+    const std::string not_a_folder = dir_.file("a file");
+    test_support::write_text_file(not_a_folder, "");
+    std::atomic<bool> closed = false;
+    std::thread tool([&] {
+        const std::string id = window_id_named("Talvor! The Marrowgate Kingdom");
+        if (id.empty()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        closed = xdotool("windowclose " + id) == 0;
+    });
+    ProgramOptions options;
+    options.env_set["PORT_NO_MESSAGE_BOX"] = "0";
+    options.env_set["PORT_DATA_DIR"] = not_a_folder;
+    ProgramResult r = run({"--log-every", "0"}, options);
+    tool.join();
+    ASSERT_TRUE(closed) << "the box never appeared:\n" << r.out << r.err;
+    EXPECT_FALSE(r.timed_out) << "the run waited on for a box that was gone";
+    EXPECT_EQ(r.exit_code, 1) << "signal " << r.signal << "\n" << r.err;
+    EXPECT_TRUE(contains(r.err, "talvor_qz: the message box was closed by another program: the run ends as the box's "
+                                "close would have ended it (exit code 1)\n"))
+        << r.err;
+    EXPECT_FALSE(contains(r.err, "X Error of failed request")) << r.err;
+    EXPECT_FALSE(contains(r.err, "Major opcode")) << r.err;
 }
 
 // A graphics device lost for a reason of its own while a battle draws (a driver

@@ -16,6 +16,9 @@ namespace {
 constexpr int64_t kFrameNs = 16'666'667;
 
 TEST(PipelineLogScan, RecordsWhatHappenedToTheStarterCache) {
+    // A program kept in a deep folder: its cache's path is recorded whole.
+    const std::string deep = "/deep/" + std::string(1500, 'd') + "/initial_pipeline_cache.db";
+    const std::string deep_message = "No bundled initial pipeline cache found at '" + deep + "'";
     const struct {
         const char* module;
         const char* message;
@@ -31,10 +34,13 @@ TEST(PipelineLogScan, RecordsWhatHappenedToTheStarterCache) {
         {"platform::gfx::pipeline_cache", "Seeded pipeline cache from '/b/initial_pipeline_cache.db' (749 rows merged, 2 rows skipped)",
          kStarterMerged, "/b/initial_pipeline_cache.db"},
     };
+    gpu_pipeline_log_scan("platform::gfx::pipeline_cache", deep_message.c_str());
+    EXPECT_EQ(starter_cache_record().state, kStarterNotFound);
+    EXPECT_EQ(starter_cache_record().path, deep);
     for (const auto& c : cases) {
         gpu_pipeline_log_scan(c.module, c.message);
         EXPECT_EQ(starter_cache_record().state, c.state) << c.message;
-        EXPECT_STREQ(starter_cache_record().path, c.path) << c.message;
+        EXPECT_EQ(starter_cache_record().path, c.path) << c.message;
     }
     EXPECT_EQ(starter_cache_record().rows_merged, 749u);
     EXPECT_EQ(starter_cache_record().rows_skipped, 2u);

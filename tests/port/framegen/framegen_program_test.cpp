@@ -4,6 +4,7 @@
 // offline tool re-pairing that recording to the same records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -12,12 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/dvd/disc_image/image_writer.h"
 #include "port/src/flight/pairs_file.h"
 #include "tests/support/disc_fixture.h"
+#include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
 #include "tests/support/text_pattern.h"
 #include "tools/testdisc/arena_scenery.h"
+#include "tools/testdisc/test_disc.h"
+#include "tools/testdisc/tour.h"
 
 namespace {
 
@@ -202,6 +207,98 @@ TEST_F(FramegenProgram, AMovingModelIsDrawnBetweenTicksAndACameraCutIsNot) {
             << "present " << p << " of the cut tick " << cut << " is the tick itself";
     EXPECT_NE(slider_row(shot(dir_.path(), cut - 1, 1)), slider_row(shot(dir_.path(), cut - 1, 3)))
         << "the tick before the cut is interpolated";
+}
+
+// On the tour's map the pointer's marker turns from tick to tick. The game places
+// its vertices itself, so no matrix of it moves; its positions are blended instead,
+// and the frame between two ticks shows it between the two ticks' pictures, with
+// the rest of the map as it stands.
+TEST_F(FramegenProgram, TheMapsTurningMarkerIsDrawnBetweenTicks) {
+    platform::dvd::disc_image::GcmContent content = testdisc::test_disc_content(testdisc::build_main_dol());
+    testdisc::add_tour_files(content);
+    std::string error;
+    ASSERT_TRUE(platform::dvd::disc_image::write_gcm_file(content, dir_.file("tour.iso"), error)) << error;
+    // The tour's way to the map: through the title to a new game, out of the army
+    // screen, and Start sends the army to the map.
+    std::string script = test_support::presses("START", 100, 1000, 30) + test_support::presses("A", 1030, 1180, 30) +
+                         test_support::presses("B", 1500, 1700, 30) + test_support::presses("START", 1715, 1745, 30);
+    script.pop_back();
+    constexpr int kFirst = 1900, kLast = 1903;
+    ProgramOptions options;
+    options.timeout_seconds = 300;
+    options.env_set["PORT_TURBO"] = "1";
+    options.env_set["PORT_ALLOW_CPU_ADAPTER"] = "1";
+    options.env_set["PORT_GRAPHICS_FPS"] = "60";
+    options.env_set["PORT_FRAMEGEN_TRACE"] = "1";
+    options.env_set["PORT_FRAMEGEN_K"] = "2";
+    options.env_set["PORT_FRAMEGEN_SHOT_DIR"] = dir_.path();
+    options.env_set["PORT_FRAMEGEN_SHOT_FROM"] = std::to_string(kFirst);
+    options.env_set["PORT_FRAMEGEN_SHOT_TO"] = std::to_string(kLast);
+    const ProgramResult r = test_support::run_talvor({"--disc", dir_.file("tour.iso"), "--input-script", script,
+                                                      "--window", "640x480", "--frames", std::to_string(kLast + 2)},
+                                                     data_dir(), options);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_NE(tick_line(r.out, kFirst).find(" scene 6: "), std::string::npos) << "the map runs\n" << r.out;
+
+    auto picture = [&](int tick, int present) {
+        test_support::Screen s;
+        EXPECT_TRUE(test_support::read_png(shot(dir_.path(), tick, present), &s)) << tick << " " << present;
+        return s;
+    };
+    struct Differs {
+        uint64_t count = 0;
+        uint32_t left = ~0u, top = ~0u, right = 0, bottom = 0;
+    };
+    auto differs = [](const test_support::Screen& a, const test_support::Screen& b) {
+        Differs d;
+        if (a.width != b.width || a.height != b.height) return Differs{~0ull};
+        for (uint32_t y = 0; y < a.height; ++y)
+            for (uint32_t x = 0; x < a.width; ++x) {
+                const test_support::Rgb &p = a.at(x, y), &q = b.at(x, y);
+                if (p.r == q.r && p.g == q.g && p.b == q.b) continue;
+                ++d.count;
+                d.left = std::min(d.left, x), d.right = std::max(d.right, x);
+                d.top = std::min(d.top, y), d.bottom = std::max(d.bottom, y);
+            }
+        return d;
+    };
+    for (int tick = kFirst + 1; tick <= kLast; ++tick) {
+        SCOPED_TRACE(tick);
+        const test_support::Screen before = picture(tick - 1, 2), between = picture(tick, 1), now = picture(tick, 2);
+        EXPECT_GT(differs(before, now).count, 0u) << "the marker turns from tick to tick";
+        EXPECT_GT(differs(between, before).count, 0u);
+        const Differs d = differs(between, now);
+        EXPECT_GT(d.count, 0u) << "the frame between the ticks is no copy of the tick's picture";
+        // Only the marker, over the pointer in the middle of the screen, is blended.
+        EXPECT_GE(d.left, 220u);
+        EXPECT_LE(d.right, 420u);
+        EXPECT_GE(d.top, 140u);
+        EXPECT_LE(d.bottom, 340u);
+        EXPECT_TRUE(test_support::Pattern(R"(\[framegen\] tick )" + std::to_string(tick) +
+                                          R"( draws of vertices the game placed itself: (\d+), \1 paired, [1-9]\d* moving\n)")
+                        .search(r.out))
+            << r.out;
+    }
+}
+
+// On WebGPU's Null device, which draws nothing, the recorder keeps no frame of black
+// pixels: it says why, as a screenshot there does, and a save says so too.
+TEST_F(FramegenProgram, OnTheNullDeviceTheRecorderSaysWhyItRecordsNothing) {
+    ProgramOptions options;
+    test_support::on_null_device(options);
+    options.env_set["PORT_DEV_FLIGHT_ENABLED"] = "1";
+    options.env_set["PORT_FLIGHT_SAVE_AT"] = "60";
+    const ProgramResult r = run({"--frames", "90", "--shot", "30"}, options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("[flight] recorder unavailable: WebGPU's Null device draws nothing, so there is no picture "
+                         "to record\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE((r.out + r.err).find("WebGPU's Null device draws nothing, so there is no picture to take"),
+              std::string::npos)
+        << "the screenshot's words: " << r.out << r.err;
+    EXPECT_EQ(r.out.find("[flight] Saved "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("with pixels"), std::string::npos) << r.out;
 }
 
 TEST_F(FramegenProgram, ARecordingSavedInTheProgramIsRePairedToTheSameRecords) {

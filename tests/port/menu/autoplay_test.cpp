@@ -287,12 +287,15 @@ TEST_F(AutoplayProgram, AClosedInputReleasesThePadOnce) {
 TEST_F(AutoplayProgram, FlightSavesWhenTheRecorderRunsAndIsRefusedOtherwise) {
     struct Case {
         const char* enabled;
+        bool null_device;  // which draws nothing: the recorder has no picture to record there
         const char* line;
     };
-    for (const Case& c : {Case{"1", "[autoplay] flight recorder save: started"},
-                          Case{"0", "[autoplay] flight recorder save: refused (off, unavailable or busy)"}}) {
+    for (const Case& c : {Case{"1", false, "[autoplay] flight recorder save: started"},
+                          Case{"0", true, "[autoplay] flight recorder save: refused (off, unavailable or busy)"},
+                          Case{"1", true, "[autoplay] flight recorder save: refused (off, unavailable or busy)"}}) {
         ProgramOptions options;
-        test_support::on_null_device_unpaced(options);
+        if (c.null_device) test_support::on_null_device_unpaced(options);
+        else options.env_set["PORT_ALLOW_CPU_ADAPTER"] = "1";
         options.env_set["PORT_DEV_FLIGHT_ENABLED"] = c.enabled;
         const ProgramResult r = run("PAD\nPAD\nPAD\nPAD\nFLIGHT\nPAD\nQUIT\n", options);
         EXPECT_EQ(r.exit_code, 0) << r.err;

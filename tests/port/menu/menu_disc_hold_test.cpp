@@ -36,6 +36,13 @@ DvdHeldFile held(DvdHeld why, const char* path, int64_t length = 0) {
     return h;
 }
 
+// A script the hub cannot play, with the check's why.
+DvdHeldFile unplayable(const char* path, const char* why) {
+    DvdHeldFile h = held(kDvdHeldUnplayable, path);
+    std::snprintf(h.why_text, sizeof h.why_text, "%s", why);
+    return h;
+}
+
 TEST(DiscHoldNote, SaysWhichFileOfWhichImageAndWhatToDo) {
     const char* const image = "/home/me/My Games/talvor.iso";
     std::string program;
@@ -54,6 +61,9 @@ TEST(DiscHoldNote, SaysWhichFileOfWhichImageAndWhatToDo) {
         {held(kDvdHeldWrongSize, "map000_map_000.dat", 40000),
          "\"map000_map_000.dat\" on the disc image /home/me/My Games/talvor.iso is 40000 bytes long, where a terrain "
          "file has 41248: it is not read again" + what_to_do},
+        {unplayable("a01.lsc", "its command 0 (opcode 0) is no command the hub runs"),
+         "\"a01.lsc\" on the disc image /home/me/My Games/talvor.iso is a mission script the hub cannot play: its "
+         "command 0 (opcode 0) is no command the hub runs" + what_to_do},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.path);
@@ -142,6 +152,16 @@ TEST(DiscHoldNote, ForAModsFileNamesTheModAndItsFileAndWhatHelpsNow) {
         {"wrong size, the disc has none", held(kDvdHeldWrongSize, "map000W.dat", 1300), 0, false,
          too_long + "The disc has no such file: put one of the right size in its place and start the program again: "
                     "what was not saved on the memory card is lost."},
+        {"a script the hub cannot play", unplayable("map000W.dat", "its command 3 (opcode 18) is no command the hub runs"),
+         0, true,
+         from + " is a mission script the hub cannot play: its command 3 (opcode 18) is no command the hub runs, and the "
+                "game cannot go on without it. Turn the mod off on the Mods page" + ways +
+             " and start the program again: what was not saved on the memory card is lost."},
+        {"a script the hub cannot play, the disc has none",
+         unplayable("map000W.dat", "its command 3 (opcode 18) is no command the hub runs"), 0, false,
+         from + " is a mission script the hub cannot play: its command 3 (opcode 18) is no command the hub runs, and the "
+                "game cannot go on without it. The disc has no such file: put a script the hub can play in its place "
+                "and start the program again: what was not saved on the memory card is lost."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1606,6 +1606,93 @@ TEST_F(MenuKit, AChangedSliderKeepsItsOwnHelpWhileDraggedAndTheResetButtonHasIts
     kit_frame(page);
 }
 
+// The help line says what fits its lines: whole sentences while the first fits, the
+// first alone drawn smaller when only that lets it fit, and past that its words up
+// to an ellipsis; never a text taller than its lines.
+TEST_F(MenuKit, AHelpTextFitsItsLinesAndIsNeverCutWithoutAMark) {
+    ImGui::NewFrame();
+    ImFont* font = menu::menu_font(menu::kFontSmall);
+    const float normal = menu::menu_font_size(menu::kFontSmall), width = 300;
+    const auto wide = [&](const std::string& t, float size) { return font->CalcTextSizeA(size, FLT_MAX, 0, t.c_str()).x; };
+    // A sentence a little wider than the line: a word more than 105 % of it.
+    std::string a_bit_long = "Where";
+    while (wide(a_bit_long + " the panels sit.", normal) < 1.05f * width) a_bit_long += " the";
+    a_bit_long += " the panels sit.";
+    ASSERT_LT(wide(a_bit_long, 0.8f * normal), width) << "the fixture's sentence is too long to fit smaller";
+    std::string far_too_long = "No file dialog";
+    while (wide(far_too_long, normal) < 4 * width) far_too_long += " can be shown";
+    far_too_long += ".";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string expected;  // empty: a cut with an ellipsis
+        bool smaller;
+    } cases[] = {
+        {"a text that fits", "Short. Also short.", "Short. Also short.", false},
+        {"a second sentence that does not fit", "Short. " + far_too_long, "Short.", false},
+        {"a first sentence that fits smaller", a_bit_long + " And more.", a_bit_long, true},
+        {"a first sentence too long for any size", far_too_long + " And more.", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const menu::MenuHelpFit fit = menu::menu_help_fit(c.text, width, 1);
+        EXPECT_LE(font->CalcTextSizeA(fit.size, FLT_MAX, width, fit.text.c_str()).y, normal + 1) << fit.text;
+        EXPECT_EQ(fit.size < normal, c.smaller) << fit.size;
+        EXPECT_GE(fit.size, 0.8f * normal - 1e-3f);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(fit.text, c.expected);
+            continue;
+        }
+        const std::string ellipsis = "\u2026";
+        ASSERT_GT(fit.text.size(), ellipsis.size() + 4);
+        EXPECT_EQ(fit.text.substr(fit.text.size() - ellipsis.size()), ellipsis) << fit.text;
+        const std::string words = fit.text.substr(0, fit.text.size() - ellipsis.size());
+        EXPECT_EQ(far_too_long.rfind(words, 0), 0u) << fit.text;
+        EXPECT_EQ(far_too_long[words.size()], ' ') << "cut inside a word: " << fit.text;
+    }
+    ImGui::EndFrame();
+}
+
+// A changed row the keys or the pad have reached keeps its own help: the reset
+// marker beside it, a dot then, is not under the pointer, whatever the library
+// answers for the row's control.
+TEST_F(MenuKit, AChangedRowReachedByTheKeysKeepsItsOwnHelp) {
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    const struct {
+        const char* key;
+        int32_t value;
+        std::function<void()> row;
+        const char* help;
+    } cases[] = {
+        {"audio.mute", 1, [] { menu::menu_setting_toggle("audio.mute"); },
+         "Silences the game; the levels are kept for when the sound comes back."},
+        {"audio.master", 98, [] { menu::menu_setting_slider_int("audio.master", nullptr, "%d%%"); },
+         "The volume of everything the game plays."},
+    };
+    ImGui::GetIO().AddMousePosEvent(-100, -100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        settings_set_int(c.key, c.value);
+        std::string help;
+        auto page = [&](bool focus) {
+            menu::menu_page_begin(0, 0);
+            menu::menu_section_heading("Volume");
+            if (focus) ImGui::SetKeyboardFocusHere();
+            c.row();
+            menu::menu_page_end();
+            help = menu::menu_help_line_take();
+        };
+        kit_frame([&] { page(true); });
+        // As a key's move leaves them: the cursor shown, the pointer's hover set aside.
+        GImGui->NavDisableHighlight = false;
+        GImGui->NavDisableMouseHover = true;
+        for (int frame = 0; frame < 3; ++frame) kit_frame([&] { page(false); });
+        ASSERT_NE(GImGui->NavId, 0u) << "the keys reached no row";
+        EXPECT_EQ(help.rfind(c.help, 0), 0u) << help;
+        EXPECT_EQ(help.find("Reset to the default"), std::string::npos) << help;
+    }
+}
+
 // The menu size slider dragged by the mouse, with the style following the size in
 // force every frame as the program's frame does: the knob stays under the pointer for
 // the whole drag and the size let go is the one under the pointer, not one that ran

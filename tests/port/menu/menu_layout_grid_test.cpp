@@ -31,6 +31,7 @@
 #include "port/src/menu/menu_page_cheats_lists.h"
 #include "port/src/menu/menu_pages.h"
 #include "port/src/menu/menu_script.h"
+#include "port/src/mods/mods_services.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/menu/menu_window.h"
@@ -38,6 +39,7 @@
 #include "port/src/trace/traces.h"
 #include "tests/support/drawn_text_lines.h"
 #include "tests/support/menu_page_layout.h"
+#include "tests/support/mod_folder.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -653,6 +655,44 @@ TEST_F(MenuLayoutGrid, DownWalksEveryPageToItsEndAndUpBackToItsTop) {
                 if (GImGui->NavId != nav) {
                     EXPECT_TRUE(focus_shown()) << name << " press " << i + 1 << " focused a row out of view";
                     if (nav_in_page()) taken.push_back(GImGui->NavId);
+                    // The focused row's help, as the footer draws it, ends at a sentence's
+                    // end or with a mark, never cut mid-sentence.
+                    const std::string& help = menu::menu_window_help_text();
+                    const std::string ellipsis = "\u2026";
+                    const bool whole = help.empty() || help.back() == '.' || help.back() == '?' ||
+                                       help.back() == '!' || help.back() == ')' ||
+                                       (help.size() >= ellipsis.size() &&
+                                        help.compare(help.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0);
+                    EXPECT_TRUE(whole) << name << " press " << i + 1 << ": the help line is cut: " << help;
+                    // And every character of it is drawn: none clipped off under the page.
+                    const ImGuiWindow* panel = ImGui::FindWindowByName("##settings_menu");
+                    const ImGuiWindow* page = MenuAtSize::page();
+                    if (!help.empty() && panel != nullptr && page != nullptr) {
+                        const float top = page->Rect().Max.y, s = menu::menu_scale();
+                        const float line = menu::menu_font_size(menu::kFontSmall);
+                        ImFont* small = menu::menu_font(menu::kFontSmall);
+                        const float content = menu::menu_layout(l.window.x, s).content;
+                        const float needed = small->CalcTextSizeA(line, FLT_MAX, content, help.c_str()).y;
+                        const ImRect area(panel->Pos.x, top, panel->Pos.x + panel->Size.x, top + 10 * s + needed);
+                        // Glyphs drawn (four corners of the help's colour each) against the
+                        // characters that draw one: every one but the blanks.
+                        const ImU32 muted = menu::menu_colour_u32(menu::menu_palette().muted_text);
+                        const ImVector<ImDrawVert>& v = panel->DrawList->VtxBuffer;
+                        size_t glyphs = 0;
+                        for (int k = 0; k + 3 < v.Size; ++k) {
+                            if (v[k].col != muted || v[k + 1].col != muted || v[k + 2].col != muted ||
+                                v[k + 3].col != muted)
+                                continue;
+                            const ImVec2 middle((v[k].pos.x + v[k + 2].pos.x) / 2, (v[k].pos.y + v[k + 2].pos.y) / 2);
+                            if (area.Contains(middle)) ++glyphs;
+                            k += 3;
+                        }
+                        size_t characters = 0;
+                        for (const char c : help)
+                            characters += c != ' ' && (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+                        EXPECT_EQ(glyphs, characters) << name << " press " << i + 1 << ": the help line is not drawn whole: "
+                                                      << help;
+                    }
                 }
             }
             std::sort(taken.begin(), taken.end());
@@ -1009,6 +1049,15 @@ TEST_F(MenuLayoutGrid, APointerOrEscLetsGoOfAControlThePadsAHolds) {
                 io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
                 settings_set_int("audio.mute", 0);
                 ASSERT_TRUE(menu.nav_in_sidebar());
+                // For a click the pointer already rests on Audio before the pad takes
+                // the control: the click alone, with no move, must let go.
+                float x = 0, y = 0;
+                if (ending == Ending::click) {
+                    menu.frame();
+                    ASSERT_TRUE(menu::item_place_middle("Audio", &x, &y)) << "Audio was not drawn";
+                    io.AddMousePosEvent(x, y);
+                    menu.frames(2);
+                }
                 for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != c.tab; ++i)
                     menu.press(ImGuiKey_GamepadDpadDown);
                 ASSERT_EQ(menu::menu_state().tab, c.tab);
@@ -1034,17 +1083,26 @@ TEST_F(MenuLayoutGrid, APointerOrEscLetsGoOfAControlThePadsAHolds) {
                     EXPECT_FALSE(menu.nav_in_sidebar()) << "Esc that let go went on to the sidebar";
                 }
                 // Onto Audio by the sidebar's button, then the Mute row's switch, by the pointer.
-                float x = 0, y = 0;
                 const auto click_on = [&](const char* name) {
                     menu.frame();
-                    ASSERT_TRUE(menu::item_place_middle(name, &x, &y)) << name << " was not drawn";
+                    float at_x = 0, at_y = 0;
+                    ASSERT_TRUE(menu::item_place_middle(name, &at_x, &at_y)) << name << " was not drawn";
                     if (ending == Ending::move) {
-                        io.AddMousePosEvent(x - 3, y);
+                        io.AddMousePosEvent(at_x - 3, at_y);
                         menu.frames(2);
                         EXPECT_EQ(GImGui->ActiveId, 0u) << "a move of the pointer did not let go";
                     }
-                    io.AddMousePosEvent(x, y);
-                    menu.frame();
+                    if (at_x != x || at_y != y) {
+                        // Audio's place may not have moved while the pad worked.
+                        EXPECT_FALSE(ending == Ending::click && std::string(name) == "Audio")
+                            << "the pointer had to move onto Audio";
+                        io.AddMousePosEvent(at_x, at_y);
+                        menu.frame();
+                    } else if (ending == Ending::click && std::string(name) == "Audio") {
+                        EXPECT_TRUE(GImGui->ActiveId == control || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId))
+                            << "the control was let go before the click";
+                    }
+                    x = at_x, y = at_y;
                     // An open list closes with a click beside it, as one the pointer opened
                     // does, and the next click lands.
                     const bool list_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
@@ -1065,6 +1123,211 @@ TEST_F(MenuLayoutGrid, APointerOrEscLetsGoOfAControlThePadsAHolds) {
                 EXPECT_EQ(menu::menu_state().tab, menu::kTabAudio) << "the click on Audio fell on nothing";
                 ASSERT_NO_FATAL_FAILURE(click_on("Mute"));
                 EXPECT_EQ(settings_get_int("audio.mute"), 1) << "the click on Mute fell on nothing";
+            }
+        }
+    }
+}
+
+// No page says a count with "(s)": each reads in the singular or the plural (the
+// Developer page's enemy routes, the Mods page's list, ...), read off every line the
+// page draws, scrolled from its top to its end.
+TEST_F(MenuLayoutGrid, NoPageDrawsACountWithAnSInBrackets) {
+    MenuAtSize menu(1280, 720, 1.0f);
+    const ImU32 colours[] = {menu::menu_colour_u32(menu::menu_palette().muted_text),
+                             menu::menu_colour_u32(menu::menu_palette().text), ImGui::GetColorU32(ImGuiCol_Text)};
+    int32_t tabs[menu::kTabCount];
+    const int32_t n = menu::menu_visible_tabs(tabs);
+    size_t lines_read = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(menu::menu_tab_info(tabs[i]).title);
+        menu::menu_select_tab(tabs[i]);
+        menu.frames(4);
+        ImGuiWindow* page = MenuAtSize::page();
+        ASSERT_NE(page, nullptr);
+        for (float y = 0;; y += page->InnerClipRect.GetHeight() / 2) {
+            ImGui::SetScrollY(page, std::min(y, page->ScrollMax.y));
+            menu.frames(2);
+            for (const ImGuiWindow* w : GImGui->Windows) {
+                if (!w->Active || w->DrawList == nullptr) continue;
+                for (const ImU32 colour : colours)
+                    for (const std::string& line : test_support::drawn_lines(*w->DrawList, colour, w->Rect())) {
+                        ++lines_read;
+                        EXPECT_EQ(line.find("(s)"), std::string::npos) << line;
+                    }
+            }
+            if (y >= page->ScrollMax.y) break;
+        }
+    }
+    EXPECT_GT(lines_read, 100u) << "the pages' lines were not read";
+}
+
+// The Mods page's Rescan says how many mods it found, in the singular or the plural.
+TEST_F(MenuLayoutGrid, RescanSaysTheModsItFoundInTheSingularOrThePlural) {
+    test_support::TempDir none;
+    for (const int mods_there : {1, 2}) {
+        SCOPED_TRACE(mods_there);
+        test_support::ModsFolder mods;
+        for (int m = 0; m < mods_there; ++m) mods.folder("Pack " + std::to_string(m) + "/files");
+        MenuAtSize menu(1280, 720, 1.0f);
+        settings_set_string("mods.dir", mods.path().c_str());
+        menu::menu_select_tab(menu::kTabMods);
+        menu.frames(4);
+        float x = 0, y = 0;
+        ASSERT_TRUE(menu::item_place_middle("Rescan", &x, &y)) << "Rescan was not drawn";
+        ImGuiIO& io = ImGui::GetIO();
+        io.AddMousePosEvent(x, y);
+        menu.frames(2);
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, true);
+        menu.frame();
+        io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
+        menu.frames(2);
+        EXPECT_NE(menu.printed().find(mods_there == 1 ? "Found 1 mod in the mods folder.\n"
+                                                      : "Found 2 mods in the mods folder.\n"),
+                  std::string::npos)
+            << menu.printed();
+        settings_set_string("mods.dir", none.path().c_str());
+        test_support::capture_stdout([] { mods_rescan(); });
+    }
+}
+
+// A list closed by Back, whichever hand opened it and whichever closes it, leaves the
+// ring on its own row, so that the next A acts on what the player sees.
+TEST_F(MenuLayoutGrid, BackClosingAListLeavesTheRingOnItsRow) {
+    const struct {
+        const char* what;
+        ImGuiKey opens, closes;
+        bool pointer_resting;  // over the page, where the player last left it
+    } ways[] = {{"Enter, then the pad's B", ImGuiKey_Enter, ImGuiKey_GamepadFaceRight, false},
+                {"the pad's A, then Esc", ImGuiKey_GamepadFaceDown, ImGuiKey_Escape, false},
+                {"the pad's A, then B", ImGuiKey_GamepadFaceDown, ImGuiKey_GamepadFaceRight, false},
+                {"Enter, then Esc", ImGuiKey_Enter, ImGuiKey_Escape, false},
+                {"Enter, then the pad's B, the pointer resting", ImGuiKey_Enter, ImGuiKey_GamepadFaceRight, true},
+                {"the pad's A, then B, the pointer resting", ImGuiKey_GamepadFaceDown, ImGuiKey_GamepadFaceRight,
+                 true}};
+    for (const auto& l : kLayoutsMetMost) {
+        SCOPED_TRACE(at(l.window, l.menu_size));
+        for (const auto& w : ways) {
+            SCOPED_TRACE(w.what);
+            MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+            ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+            ASSERT_TRUE(menu.nav_in_sidebar());
+            for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != menu::kTabGraphics; ++i)
+                menu.press(ImGuiKey_DownArrow);
+            ASSERT_EQ(menu::menu_state().tab, menu::kTabGraphics);
+            menu.press(ImGuiKey_RightArrow);
+            menu.frames(3);
+            for (int i = 0; i < 40 && !MenuAtSize::nav_on("##display.aspect"); ++i) {
+                menu.press(ImGuiKey_DownArrow);
+                menu.frames(3);
+            }
+            ASSERT_TRUE(MenuAtSize::nav_on("##display.aspect"));
+            const ImGuiID row = GImGui->NavId;
+            if (w.pointer_resting) {
+                // Where the list will open, just under its row; the pointer then stays.
+                const ImRect r = ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0]);
+                ImGui::GetIO().AddMousePosEvent(r.GetCenter().x, r.Max.y + r.GetHeight());
+                menu.frames(2);
+                // The keys take the ring back from the pointer.
+                for (const ImGuiKey step : {ImGuiKey_UpArrow, ImGuiKey_DownArrow}) {
+                    menu.press(step);
+                    menu.frames(3);
+                }
+                ASSERT_TRUE(MenuAtSize::nav_on("##display.aspect"));
+                ASSERT_FALSE(GImGui->NavDisableHighlight);
+            }
+            menu.press(w.opens);
+            menu.frames(2);
+            ASSERT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "the list did not open";
+            // A step through the list's entries first, as a player looks before going back.
+            menu.press(w.opens == ImGuiKey_Enter ? ImGuiKey_DownArrow : ImGuiKey_GamepadDpadDown);
+            menu.frames(2);
+            ASSERT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "a step closed the list";
+            menu.press(w.closes);
+            menu.frames(3);
+            EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "Back left the list open";
+            EXPECT_TRUE(menu::menu_is_open());
+            EXPECT_EQ(GImGui->NavId, row) << "the navigation left the list's row";
+            EXPECT_FALSE(GImGui->NavDisableHighlight) << "no ring on the list's row";
+            // And A opens it again: the ring was where A acts.
+            menu.press(ImGuiKey_GamepadFaceDown);
+            menu.frames(2);
+            EXPECT_TRUE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "A on the ringed row did nothing";
+        }
+    }
+}
+
+// A page the menu script opens (tab=) is met as one the player opens: the pad's Right
+// enters it on its first row, whole in view and ringed, and A acts on that row.
+TEST_F(MenuLayoutGrid, APageAScriptOpensIsEnteredByThePadAsThePlayersOwn) {
+    for (const auto& l : kLayoutsMetMost) {
+        for (const int32_t tab : {menu::kTabVersus, menu::kTabAudio, menu::kTabControls}) {
+            SCOPED_TRACE(at(l.window, l.menu_size) + " " + menu::menu_tab_info(tab).title);
+            // The player's own way: the pad down the sidebar to the page's button, then Right.
+            ImGuiID players_row = 0;
+            float players_top = 0;
+            {
+                MenuAtSize own(l.window.x, l.window.y, l.menu_size);
+                ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+                ASSERT_TRUE(own.nav_in_sidebar());
+                for (int i = 0; i < menu::kTabCount && menu::menu_state().tab != tab; ++i)
+                    own.press(ImGuiKey_GamepadDpadDown);
+                ASSERT_EQ(menu::menu_state().tab, tab);
+                own.press(ImGuiKey_GamepadDpadRight);
+                own.frames(4);
+                ASSERT_FALSE(own.nav_in_sidebar());
+                players_row = GImGui->NavId;
+                players_top = ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0]).Min.y;
+            }
+            MenuAtSize menu(l.window.x, l.window.y, l.menu_size);
+            ImGuiIO& io = ImGui::GetIO();
+            io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+            // The script's page change on an open menu, then on one it opens.
+            for (const bool closed_first : {false, true}) {
+                SCOPED_TRACE(closed_first ? "the script opened the menu" : "the menu was open");
+                if (closed_first) {
+                    test_support::capture_stdout([] { menu::menu_set_open(false); });
+                    menu.frames(20);
+                }
+                char message[200];
+                const std::string script = std::string("1:tab=") + menu::menu_tab_info(tab).id;
+                ASSERT_EQ(menu_script_parse(script.c_str(), message, sizeof message), 0) << message;
+                test_support::capture_stdout([] { menu_script_run(1); });
+                menu.frames(20);
+                menu_script_parse("", message, sizeof message);
+                ASSERT_EQ(menu::menu_state().tab, tab);
+                if (menu.nav_in_sidebar()) {
+                    menu.press(ImGuiKey_GamepadDpadRight);
+                    menu.frames(4);
+                }
+                ASSERT_FALSE(menu.nav_in_sidebar()) << "the pad's Right did not enter the page";
+                ASSERT_NE(GImGui->NavId, 0u);
+                EXPECT_FALSE(GImGui->NavDisableHighlight) << "no ring on the page's row";
+                const ImGuiWindow* page = MenuAtSize::page();
+                ASSERT_NE(page, nullptr);
+                const ImRect item = ImGui::WindowRectRelToAbs(GImGui->NavWindow, GImGui->NavWindow->NavRectRel[0]);
+                EXPECT_GE(item.Min.y, page->InnerClipRect.Min.y - 1) << "the row is cut at the page's top";
+                EXPECT_LE(item.Max.y, page->InnerClipRect.Max.y + 1) << "the row is cut at the page's bottom";
+                EXPECT_EQ(GImGui->NavId, players_row) << "the pad entered the page elsewhere than the player's way";
+                EXPECT_NEAR(item.Min.y, players_top, 1.0f) << "the row stands elsewhere than the player's way";
+                // A acts on the ringed row: the library activates the row the ring is on.
+                const ImGuiID ringed = GImGui->NavId;
+                ImGuiID activated = 0;
+                for (const bool down : {true, false}) {
+                    io.AddKeyEvent(ImGuiKey_GamepadFaceDown, down);
+                    io.DisplaySize = ImVec2(l.window.x, l.window.y);
+                    io.DeltaTime = 1.0f / 60;
+                    ImGui::NewFrame();
+                    if (activated == 0) activated = GImGui->NavActivateId;
+                    GImGui->NavActivateId = GImGui->NavActivateDownId = GImGui->NavActivatePressedId = 0;
+                    GImGui->NavActivateFlags = ImGuiActivateFlags_None;
+                    test_support::capture_stdout([] {
+                        menu::menu_style_apply_scale();
+                        menu::menu_window();
+                    });
+                    ImGui::EndFrame();
+                }
+                EXPECT_EQ(activated, ringed) << "A did nothing on the ringed row";
+                menu.frames(2);
             }
         }
     }
@@ -1424,8 +1687,8 @@ TEST_F(MenuLayoutGrid, TheHelpLineTakesRoomOnlyForAHelpTextItShows) {
 }
 
 // With the sidebar as icons, each tab's name shows as a tooltip while the pointer is
-// on its button, and the tooltip covers neither the page's title nor the title of
-// the page's first card.
+// on its button (not while the keys are), whole, and the tooltip covers neither the
+// page's title nor the title of the page's first card.
 TEST_F(MenuLayoutGrid, ACompactSidebarsTooltipCoversNeitherThePageTitleNorTheFirstCardsTitle) {
     int compact_layouts = 0;
     for (const ImVec2 window : kWindows) {
@@ -1441,6 +1704,19 @@ TEST_F(MenuLayoutGrid, ACompactSidebarsTooltipCoversNeitherThePageTitleNorTheFir
             ASSERT_NE(panel, nullptr);
             int32_t tabs[menu::kTabCount];
             const int32_t n = menu::menu_visible_tabs(tabs);
+            // The keys walking the sidebar show no name beside their button: the page
+            // beside it is that tab's, and a name would lie over its first label.
+            io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+            ASSERT_TRUE(menu.nav_in_sidebar());
+            for (int32_t i = 0; i < n; ++i) {
+                menu.press(ImGuiKey_GamepadDpadDown);
+                menu.frames(2);
+                bool tooltip_shown = false;
+                for (const ImGuiWindow* w : GImGui->Windows)
+                    tooltip_shown = tooltip_shown || (w->Active && (w->Flags & ImGuiWindowFlags_Tooltip) != 0);
+                EXPECT_FALSE(tooltip_shown) << "a name beside the keys' button on "
+                                            << menu::menu_tab_info(menu::menu_state().tab).title;
+            }
             std::vector<std::string> named;
             for (float y = 2; y < window.y; y += 4 * s) {
                 io.AddMousePosEvent(layout.sidebar / 2, y);
@@ -1453,6 +1729,11 @@ TEST_F(MenuLayoutGrid, ACompactSidebarsTooltipCoversNeitherThePageTitleNorTheFir
                     test_support::drawn_lines(*tooltip->DrawList, ImGui::GetColorU32(ImGuiCol_Text), tooltip->Rect());
                 if (!lines.empty() && std::find(named.begin(), named.end(), lines[0]) == named.end())
                     named.push_back(lines[0]);
+                // The whole name, never cut by the tooltip's edge or the page's.
+                bool whole = false;
+                for (int32_t i = 0; i < n; ++i)
+                    whole = whole || (!lines.empty() && lines[0] == menu::menu_tab_info(tabs[i]).title);
+                EXPECT_TRUE(whole) << "the tooltip reads \"" << (lines.empty() ? "" : lines[0]) << "\"";
                 const char* title = menu::menu_tab_info(menu::menu_state().tab).title;
                 SCOPED_TRACE(std::string("the pointer at ") + std::to_string(static_cast<int>(y)) + " on " + title);
                 const ImVec2 title_size = menu::menu_text_size(menu::kFontTitle, title, -1);

@@ -4,6 +4,8 @@
 // and the search's matching.
 #include <gtest/gtest.h>
 
+#include <SDL3/SDL_gamepad.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@
 #include "port/src/menu/menu_window.h"
 #include "port/src/online/vso_session.h"
 #include "port/src/overlay/notices.h"
+#include "port/src/pacing/fast_forward.h"
+#include "port/src/settings/menu_settings.h"
 #include "port/src/settings/input_settings.h"
 #include "port/src/system/relaunch.h"
 #include "port/src/settings/settings.h"
@@ -445,6 +449,107 @@ TEST(MenuCapture, InputsSuitTheirSlots) {
     EXPECT_STREQ(name, "lefty-");
     capture_input_name(mouse, name, sizeof name);
     EXPECT_STREQ(name, "Mouse1");
+    settings_clear();
+}
+
+// A key that a capture gives a second duty is named with both duties, whichever of
+// its rows was captured, as they are in play: while the menu pauses the pad (as it does
+// by default) the menu key never reaches the game's button on it; a key of one duty
+// gets no such word.
+TEST(MenuCapture, AKeyWithTwoDutiesIsSaidSo) {
+    using platform::binding::KeyInput;
+    using platform::binding::PhysicalInput;
+    constexpr int32_t kSlotA = 0;
+    constexpr uint32_t kQ = 20, kF3 = 60;  // the keys' scancodes
+    struct Case {
+        const char* what;
+        const char* menu_key;
+        const char* ff_key;
+        bool pad_paused;  // the menu's "Pause the pad while the menu is open"
+        int32_t slot;
+        uint32_t scancode;
+        const char* said;  // nullptr: no second duty
+    } cases[] = {
+        {"A captured as the menu key", "Q", "`", true, kSlotA, kQ,
+         "[menu] Q is also the menu key, which takes it first: in play it opens and closes this menu and never "
+         "presses A.\n"},
+        {"A captured as the menu key, the pad left to the game", "Q", "`", false, kSlotA, kQ,
+         "[menu] Q is also the menu key, so in play it opens and closes this menu and presses A too.\n"},
+        {"A captured as the fast-forward key", "F1", "Q", true, kSlotA, kQ,
+         "[menu] Q is also the fast-forward key, so in play it fast-forwards while held and presses A too.\n"},
+        {"the menu key captured as L's key", "F1", "`", true, kCaptureMenuKey, kQ,
+         "[menu] Q is also bound to L in the game, but the menu takes it first: in play it opens and closes this "
+         "menu and never presses L.\n"},
+        {"the menu key captured as L's key, the pad left to the game", "F1", "`", false, kCaptureMenuKey, kQ,
+         "[menu] Q is also bound to L in the game, so in play it opens and closes this menu and presses L too.\n"},
+        {"the fast-forward key captured as L's key", "F1", "`", true, kCaptureFastForward, kQ,
+         "[menu] Q is also bound to L in the game, so in play it fast-forwards while held and presses L too.\n"},
+        {"the fast-forward key captured as the menu key", "F3", "`", true, kCaptureFastForward, kF3,
+         "[menu] F3 is also the menu key, so in play it opens and closes this menu and fast-forwards while held "
+         "too.\n"},
+        {"the menu key captured as the fast-forward key", "F1", "F3", true, kCaptureMenuKey, kF3,
+         "[menu] F3 is also the fast-forward key, so in play it opens and closes this menu and fast-forwards while "
+         "held too.\n"},
+        {"A captured as a free key", "F1", "`", true, kSlotA, kF3, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings_clear();
+        input_register_settings();
+        menu_register_settings();
+        ff_register_settings();
+        settings_set_string("menu.toggle_key", c.menu_key);
+        settings_set_string("ff.key", c.ff_key);
+        settings_set_int("menu.block_input", c.pad_paused ? 1 : 0);
+        const std::string out = test_support::capture_stdout([&] {
+            menu_capture_start(c.slot, true);
+            menu_capture_deliver(PhysicalInput{0, KeyInput{c.scancode}});
+            menu_capture_poll();
+        });
+        EXPECT_FALSE(menu_capture_active());
+        if (c.said != nullptr) EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        else EXPECT_EQ(out.find(" is also "), std::string::npos) << out;
+    }
+    // A pad button shared by fast forward and a game button, captured either way round.
+    constexpr int32_t kSlotB = 1;
+    settings_clear();
+    input_register_settings();
+    menu_register_settings();
+    ff_register_settings();
+    const auto capture_button = [](int32_t slot) {
+        return test_support::capture_stdout([&] {
+            menu_capture_start(slot, false);
+            menu_capture_deliver(PhysicalInput{0, platform::binding::GamepadButtonInput{0}});
+            menu_capture_poll();
+        });
+    };
+    capture_button(kSlotA);
+    const std::string button = settings_get_string(input_pad_setting(kSlotA));
+    ASSERT_FALSE(button.empty());
+    const std::string ff_out = capture_button(kCaptureFastForward);
+    EXPECT_EQ(settings_get_string("ff.pad"), button) << ff_out;
+    EXPECT_NE(ff_out.find(button + " is also bound to A in the game, so in play it fast-forwards while held and "
+                          "presses A too.\n"),
+              std::string::npos)
+        << ff_out;
+    const std::string b_out = capture_button(kSlotB);
+    EXPECT_NE(b_out.find(button + " is also the fast-forward button, so in play it fast-forwards while held and "
+                         "presses B too.\n"),
+              std::string::npos)
+        << b_out;
+    // The pad's Back, which held for a second shows the menu.
+    for (const bool menu_from_pad : {true, false}) {
+        settings_set_int("menu.gamepad_open", menu_from_pad ? 1 : 0);
+        const std::string back_out = test_support::capture_stdout([] {
+            menu_capture_start(kSlotB, false);
+            menu_capture_deliver(PhysicalInput{0, platform::binding::GamepadButtonInput{SDL_GAMEPAD_BUTTON_BACK}});
+            menu_capture_poll();
+        });
+        EXPECT_EQ(back_out.find("back also shows this menu: in play it presses B, and held for a second it opens and "
+                                "closes this menu.\n") != std::string::npos,
+                  menu_from_pad)
+            << back_out;
+    }
     settings_clear();
 }
 

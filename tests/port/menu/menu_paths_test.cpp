@@ -239,7 +239,7 @@ TEST_F(MenuPaths, APagesPathKeepsEveryNameWhole) {
             {"developer", menu::kTabDeveloper, menu::menu_developer_page,
              {flight.footer_line, {shots + "/flight"}}, muted},
             {"developer", menu::kTabDeveloper, menu::menu_developer_page,
-             {"Could not create " + job->folder, {job->folder}}, plain},
+             {"Could not create " + job->folder + " (Not a directory)", {job->folder}}, plain},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.page) + ": " + c.named.text);
@@ -311,7 +311,7 @@ TEST_F(MenuPaths, AToastsPathKeepsEveryNameWhole) {
                  flight_save_job_run(job);
                  port_flight_show_message();
              },
-             {"Could not create " + recording, {recording}}},
+             {"Could not create " + recording + " (Not a directory)", {recording}}},
             {"a damaged save set aside",
              [&] {
                  fs::create_directories(card);

@@ -65,6 +65,42 @@ TEST_F(MenuProgram, AToggleChangedWithKeysIsAppliedAndSaved) {
     EXPECT_TRUE(has(saved_while_open, "audio.mute = true")) << saved_while_open;
 }
 
+// A start that finds no graphics adapter that draws (no Vulkan driver, no EGL) falls
+// back to WebGPU's Null device: the window says so, at its top, in the menu's own
+// drawing, what is missing and what to install; a Null device asked for says nothing.
+TEST_F(MenuProgram, OnTheFallbackDeviceTheWindowSaysWhatIsMissing) {
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "the Null device asked for" : "the fallback");
+        ProgramOptions options;
+        options.env_set["VK_ICD_FILENAMES"] = dir_.file("no-such-driver.json");
+        options.env_set["__EGL_VENDOR_LIBRARY_FILENAMES"] = dir_.file("no-such-vendor.json");
+        if (asked) test_support::on_null_device(options);
+        int lit = -1;
+        options.ready = [&](const ProgramResult& so_far) {
+            if (!has(so_far.out, "[port] frame 60 ") && !has(so_far.out, "[menu] device note: ")) return false;
+            test_support::Screen screen;
+            if (!read_screen(&screen) || screen.width < 640 || screen.height < 480) return false;
+            // The note's panel over the black picture, in the window's top rows.
+            lit = 0;
+            for (uint32_t y = 0; y < 120; ++y)
+                for (uint32_t x = 0; x < 640; ++x) {
+                    const test_support::Rgb& p = screen.at(x, y);
+                    if (p.r + p.g + p.b > 45) ++lit;
+                }
+            return asked || lit > 10000;
+        };
+        options.timeout_seconds = 120;
+        ProgramResult r = run({"--window-pos", "0,0", "--log-every", "60"}, options);
+        ASSERT_TRUE(r.ready) << "lit pixels at the top: " << lit << "\n" << r.out << r.err;
+        const std::string note = "[menu] device note: No graphics adapter that draws was found, so the game's picture "
+                                 "stays black (WebGPU's Null device); only this menu is drawn. Install a Vulkan driver";
+        EXPECT_EQ(has(r.out, note), !asked) << r.out;
+        if (asked) {
+            EXPECT_LT(lit, 100) << "no note for a Null device asked for";
+        }
+    }
+}
+
 // Change disc collects its answer on the next frame: a good image is saved and
 // shown, a missing one is refused, and a second change before the answer says so.
 TEST_F(MenuProgram, ScriptedDiscChangesAreAnsweredAndSaved) {
@@ -142,6 +178,54 @@ TEST_F(MenuProgram, ChangeDiscWithoutAFileDialogTakesATypedPath) {
                 << r.out;
             EXPECT_TRUE(has(test_support::read_text_file(settings_file()), "disc.path = " + other));
         }
+    }
+}
+
+// The row Disc image path comes into view when Change disc... finds no dialog, so a
+// click goes straight to its field at any window and menu size; and the path typed is
+// checked before it is saved: an image the start refuses, or one with a file the game
+// cannot use, is refused and disc.path is left as it was.
+TEST_F(MenuProgram, TheTypedPathRowComesIntoViewAndARefusedImageIsNotSaved) {
+    const std::string good = dir_.file("other.iso");
+    disc_test::write_disc(good, {.title_files = true});
+    const std::string japanese = dir_.file("jp.iso");
+    disc_test::write_disc(japanese, {.game_code = "GQWJ", .title_files = true});
+    const std::string cut_map = dir_.file("cut-map.iso");
+    disc_test::write_disc(cut_map,
+                          {.title_files = true, .extra_files = {{"map/map001w.dat", std::vector<uint8_t>(1300, 0)}}});
+    const struct {
+        const char* window;
+        const char* scale;
+        std::string typed;
+        std::string answer;  // the start of the menu's answer line
+    } cases[] = {
+        {"1920x1080", "2", good, "[menu] Change disc: Saved: the game starts with " + good},
+        {"640x480", "2.5", japanese, "[menu] Change disc: This disc is GQWJZ9, the Japanese version"},
+        {"1280x720", "1", cut_map, "[menu] Change disc: Not saved: " + cut_map + ": 1 of the "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + " at menu size " + c.scale + ": " + c.typed);
+        std::filesystem::remove(settings_file());
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        options.env_set["SDL_FILE_DIALOG_DRIVER"] = "none";  // as on a system with no dialog to show
+        options.ready = [&](const ProgramResult& so_far) {
+            const size_t asked = so_far.out.find("[menu] Change disc: No file dialog");
+            return (asked != std::string::npos && so_far.out.find("[menu] Change disc: ", asked + 1) != std::string::npos) ||
+                   has(so_far.out, "[menu] gave up\n");
+        };
+        // No wheel before the field's click: the page brought it into view.
+        ProgramResult r = run({"--window", c.window, "--set", std::string("menu.scale=") + c.scale, "--menu-script",
+                               "20:tab=help,24:wheelto=Change disc...,150:clickon=Change disc...,"
+                               "290:clickon=Disc image path,300:text=" + c.typed +
+                                   ",320:key=Return,500:toast=gave up"},
+                              options);
+        ASSERT_TRUE(r.ready) << r.out << r.err;
+        EXPECT_FALSE(has(r.out, "the menu shows nothing of that name to click")) << r.out;
+        EXPECT_TRUE(has(r.out, "[disc] Change disc: the path typed: " + c.typed + "\n")) << r.out;
+        EXPECT_TRUE(has(r.out, c.answer)) << r.out;
+        const bool saved = has(test_support::read_text_file(settings_file()), "disc.path = " + c.typed);
+        EXPECT_EQ(saved, c.typed == good);
     }
 }
 

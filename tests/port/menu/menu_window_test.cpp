@@ -31,6 +31,7 @@
 #include "port/src/menu/menu_layout.h"
 #include "port/src/menu/menu_look.h"
 #include "port/src/menu/menu_notice.h"
+#include "port/src/menu/menu_script.h"
 #include "port/src/menu/menu_search.h"
 #include "port/src/menu/menu_sound.h"
 #include "port/src/menu/menu_state.h"
@@ -521,6 +522,34 @@ TEST_F(MenuWindowInput, APointerMovedAfterAKeyOpenedTheMenuLightsRowsAndShowsThe
     frame();
     io.AddMouseButtonEvent(ImGuiMouseButton_Left, false);
     EXPECT_TRUE(help_shown_at(helped)) << "the clicked row shows no help";
+    io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
+    frames(2);
+}
+
+// A page opened by a menu script's tab= is the player's own change of page: the help
+// a row of the page before gave, under a pointer resting on the page, goes with it.
+TEST_F(MenuWindowInput, APageTheMenuScriptOpensDropsTheHelpOfThePageBefore) {
+    ASSERT_TRUE(nav_in_sidebar());
+    ImGuiIO& io = ImGui::GetIO();
+    const ImRect page = page_window()->Rect();
+    std::string before;
+    for (float y = page.Min.y + 8; y < page.Min.y + 300 && before.empty(); y += 10) {
+        io.AddMousePosEvent(page.Min.x + 24, y);  // over the rows' labels
+        GImGui->NavDisableHighlight = true;  // as the mouse leaves it
+        frames(3);
+        before = menu::menu_window_help_text();
+    }
+    ASSERT_FALSE(before.empty()) << "no row under the pointer showed its help";
+    // The Help page's texts give no help of their own.
+    const int32_t other = menu::kTabHelp;
+    ASSERT_NE(menu::menu_state().tab, other);
+    char message[200] = "";
+    ASSERT_GE(menu_script_parse("1:tab=help", message, sizeof message), 0) << message;
+    printed() += test_support::capture_stdout([] { menu_script_run(1); });
+    frames(3);
+    ASSERT_EQ(menu::menu_state().tab, other);
+    EXPECT_NE(menu::menu_window_help_text(), before) << "the page before's help stayed";
+    menu_script_parse("", message, sizeof message);
     io.AddMousePosEvent(-FLT_MAX, -FLT_MAX);
     frames(2);
 }
@@ -1134,5 +1163,59 @@ TEST_F(MenuWindowInput, EveryToastAndNoticeIsDrawnAboveTheMenuPanel) {
     }
 }
 
-}  // namespace
+// A long toast (Change disc's refusal of a file that is no disc image, given with the
+// menu open beside it) stays whole inside the window at every window and menu size:
+// at 640 x 480 and size 2.5 it takes the window's width and a smaller font rather than
+// run off its top edge, and its last line is read.
+TEST_F(MenuWindowInput, ALongToastBesideTheOpenMenuStaysWholeInsideTheWindow) {
+    struct LayoutWindow {
+        ~LayoutWindow() {
+            menu::menu_layout_window_set(0, 0);
+            menu_toasts_clear();
+        }
+    } layout_window;
+    const std::string path = "/home/anna/discs/notes.txt";
+    const struct {
+        float width, height, size;
+    } cases[] = {{640, 480, 1}, {640, 480, 2.5f}, {1280, 720, 1}, {1920, 1080, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.width)) + " x " + std::to_string(int(c.height)) + " at menu size " +
+                     std::to_string(c.size));
+        display_size() = ImVec2(c.width, c.height);
+        menu::menu_layout_window_set(c.width, c.height);
+        settings_set_float("menu.scale", c.size);
+        menu_toasts_clear();
+        test_support::capture_stdout([&] {
+            menu::menu_set_open(true);
+            menu_toast_path(PathText()
+                                .add("Cannot open the game disc image: ")
+                                .add_path(path)
+                                .add(": it is not a disc image this program can read (ISO or GCM, RVZ, WIA, WBFS, "
+                                     "CISO, GCZ or TGC). The file is not a GameCube disc image in any supported form: it starts "
+                                     "with 23 20 74 61 6c 76 6f 72 (unsupported container). Nothing changed."));
+        });
+        for (int i = 0; i < 4; ++i) {
+            ImGuiIO& io = ImGui::GetIO();
+            io.DisplaySize = display_size();
+            io.DeltaTime = 1.0f / 60;
+            ImGui::NewFrame();
+            menu::menu_style_apply_scale();
+            printed() += test_support::capture_stdout([] {
+                menu::menu_window();
+                menu_draw_toasts(0);
+            });
+            ImGui::Render();
+        }
+        const ImGuiWindow* toast = ImGui::FindWindowByName("##toast0");
+        ASSERT_NE(toast, nullptr);
+        const ImRect r = toast->Rect();
+        EXPECT_GE(r.Min.x, 0);
+        EXPECT_GE(r.Min.y, 0) << "the toast runs off the window's top edge";
+        EXPECT_LE(r.Max.x, c.width);
+        EXPECT_LE(r.Max.y, c.height);
+        // The window holds all its text: none is clipped off inside it.
+        EXPECT_LE(toast->ContentSize.y + 2 * toast->WindowPadding.y, r.GetHeight() + 1);
+    }
+}
 
+}  // namespace

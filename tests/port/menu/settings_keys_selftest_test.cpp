@@ -32,6 +32,8 @@ TEST_F(SettingsKeysSelftest, EveryCheckPasses) {
                               "the shortcut sees the gamepad's Back button held",
                               "while a text field has the keyboard, Enter does not reach the game as START",
                               "and the menu key does not toggle while typing",
+                              "and the game never sees A from it, opening or closing",
+                              "and the game sees A from it, opening and closing",
                               "the restart-only switches are listed",
                               "the memory card is inside card.dir (not Platform's default folder)",
                               "a GameCube controller on port 0 takes the GameCube deadzones (0.15 for both sticks)",

@@ -261,8 +261,8 @@ TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByKeysEachCardsControlActs) {
         int downs;
         const char* line;
     } cases[] = {
-        {"Monster levels: Raise every monster I own", 4, "[menu] 3 monster(s) raised to level 99.\n"},
-        {"Marshal levels: Raise every unlocked marshal", 8, "[menu] 1 marshal(s) raised to level 99.\n"},
+        {"Monster levels: Raise every monster I own", 4, "[menu] 3 monsters raised to level 99.\n"},
+        {"Marshal levels: Raise every unlocked marshal", 8, "[menu] 1 marshal raised to level 99.\n"},
         {"Story: the second cleared-story switch", 20, "[menu] Cleared stories set to Vael.\n"},
     };
     for (const auto& c : cases) {
@@ -317,9 +317,9 @@ TEST_F(StartMissionTestDisc, WithCheatsTurnedOnByKeysOnTheMapTheGiftCardsAct) {
         int downs;
         const char* line;
     } cases[] = {
-        {"Give monsters: Give every monster I don't have", 13, " monster(s) joined your collection at level 1.\n"},
+        {"Give monsters: Give every monster I don't have", 13, " monsters joined your collection at level 1.\n"},
         {"Unlock marshals: Unlock every marshal of this story", 14,
-         " marshal(s) unlocked with their teams. Deploy them in Diro Veza Du.\n"},
+         " unlocked with their teams. Deploy them in Diro Veza Du.\n"},
         {"Items: Give these cards", 26, " added (3 of 512).\n"},
     };
     for (const auto& c : cases) {

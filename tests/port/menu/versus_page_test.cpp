@@ -913,6 +913,43 @@ TEST_F(VersusEditorKeys, TheHostAndJoinFieldsShowTheRowsOutlineWhenFocused) {
 }
 
 
+// What Connect answered stays under Join a match only: back on Host a match (and then
+// on Join again) the panel starts clean until its own button answers.
+TEST_F(VersusEditorKeys, AnAnswerOfOneChoiceIsNotShownUnderTheOther) {
+    // The panel's only warning-coloured text is the answer of its button.
+    const auto warning_shown = [] {
+        frame();
+        const ImU32 warning = menu::menu_colour_u32(menu::menu_colour_warning());
+        for (const ImGuiWindow* w : GImGui->Windows) {
+            if (!w->Active) continue;
+            for (const ImDrawVert& v : w->DrawList->VtxBuffer)
+                if (v.col == warning) return true;
+        }
+        return false;
+    };
+    vso_session().state = VsoState::Start;
+    enter_page();
+    for (int i = 0; i < 20 && !nav_on("Join a match"); ++i) press(ImGuiKey_DownArrow);
+    ASSERT_TRUE(nav_on("Join a match"));
+    press(ImGuiKey_Space);
+    ASSERT_TRUE(reach("Connect"));
+    press(ImGuiKey_Space);
+    EXPECT_TRUE(warning_shown()) << "Connect without a code said nothing";
+    for (int i = 0; i < 20 && !nav_on("Join a match") && !nav_on("Host a match"); ++i) press(ImGuiKey_UpArrow);
+    if (nav_on("Join a match")) press(ImGuiKey_LeftArrow);  // the two choices share a line
+    ASSERT_TRUE(nav_on("Host a match"));
+    press(ImGuiKey_Space);
+    EXPECT_FALSE(warning_shown()) << "the join's answer stayed under Start hosting";
+    press(ImGuiKey_RightArrow);
+    ASSERT_TRUE(nav_on("Join a match"));
+    press(ImGuiKey_Space);
+    EXPECT_FALSE(warning_shown()) << "the old answer came back with the choice";
+    // The page keeps the choice for the process: back to hosting for the tests after.
+    press(ImGuiKey_LeftArrow);
+    press(ImGuiKey_Space);
+    ASSERT_TRUE(reach("##vsport")) << "the panel did not go back to hosting";
+}
+
 // Between rounds the team comes from the versus core's session; card slots at or
 // beyond the rules' cards per monster are not offered and hold no card.
 TEST_F(VersusEditorKeys, CardSlotsBeyondTheRulesHoldNoCard) {

@@ -12,6 +12,7 @@
 
 #include "port/src/gamedata/asset_catalog.h"
 #include "port/src/mods/mod_catalog.h"
+#include "port/src/system/os_services.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/run_program.h"
 
@@ -227,6 +228,59 @@ TEST(ModCatalog, ModIniTyposAreSaidWithTheirLineAndTheKeys) {
     Scan scan(mods.path());
     EXPECT_TRUE(scan.mod("m").messages.empty()) << scan.out;
     EXPECT_EQ(scan.mod("m").requires_index, (std::vector<int32_t>{1}));
+}
+
+// A '#' or ';' after a value stays in it, as the guide has it, and is said: a data file
+// refuses the same ';', and a player who meant a comment sees his name with it.
+TEST(ModCatalog, ACommentMarkAfterAModIniValueIsKeptAndSaid) {
+    const struct {
+        const char* line;
+        const char* name;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"name = Drake ; my first mod", "Drake ; my first mod",
+         {"1 mod.ini line 1: the name holds \" ; my first mod\": a ';' begins a comment only at the start of a line, "
+          "so it is kept in the value (put the comment on a line of its own)"}},
+        {"name = Drake\t# mine", "Drake\t# mine",
+         {"1 mod.ini line 1: the name holds \"\\x09# mine\": a '#' begins a comment only at the start of a line, so "
+          "it is kept in the value (put the comment on a line of its own)"}},
+        {"name = Drake#2;b", "Drake#2;b", {}},  // no blank before it: a part of the name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ModsFolder mods;
+        mods.put("m/mod.ini", std::string(c.line) + "\n");
+        mods.folder("m/data");
+        Scan scan(mods.path());
+        EXPECT_EQ(scan.mod("m").name, c.name);
+        EXPECT_EQ(texts(scan.mod("m")), c.said);
+    }
+}
+
+// A mod.ini or a data folder that is there but cannot be read is said as such, with the
+// system's reason, never taken for one that is missing.
+TEST(ModCatalog, AnUnreadableModIniOrDataFolderIsSaidWithItsReason) {
+    ModsFolder mods;
+    const std::string ini = mods.put("m/mod.ini", "name = Drake\nrequires = marsh\n");
+    mods.folder("m/data");
+    const std::string data = mods.folder("d/data");
+    mods.put("d/data/monster.toml", "");
+    std::filesystem::permissions(ini, std::filesystem::perms::none);
+    std::filesystem::permissions(data, std::filesystem::perms::none);
+    std::vector<std::string> m_said, d_said;
+    {
+        const OsPermissionsHold as_a_player;
+        ASSERT_TRUE(as_a_player.holds()) << "file permissions must hold for the test";
+        Scan scan(mods.path());
+        m_said = texts(scan.mod("m"));
+        d_said = texts(scan.mod("d"));
+    }
+    std::filesystem::permissions(ini, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+    EXPECT_EQ(m_said, std::vector<std::string>{"2 mod.ini cannot be read (Permission denied): the mod's name, version "
+                                               "and requires are not known"});
+    EXPECT_EQ(d_said, std::vector<std::string>{"2 data: the data folder cannot be read (Permission denied): none of "
+                                               "its files is used"});
 }
 
 // A mod.ini in another encoding is said as such: UTF-16 in one sentence, a byte of another
@@ -476,7 +530,8 @@ TEST(ModFiles, LinksThatLeaveTheFilesFolderAreRefusedAndDeepFoldersAreNotEntered
     };
     EXPECT_TRUE(has("2 files/leak.bin: a link that leaves the mod's files folder"));
     EXPECT_TRUE(has("2 files/leakdir: a link to a folder outside the mod's files folder"));
-    EXPECT_TRUE(has("2 d0/d1/d2/d3/d4/d5/d6/d7/d8/d9/d10/d11/d12: folders nested more than 12 deep"));
+    EXPECT_TRUE(has("2 files/d0/d1/d2/d3/d4/d5/d6/d7/d8/d9/d10/d11/d12: folders nested more than 12 deep below "
+                    "files/, the most a mod may have: this folder and what it holds are not read"));
     EXPECT_EQ(texts(scan.mod("n")),
               (std::vector<std::string>{"2 the files folder is a link that leaves the mod's folder"}));
 
@@ -486,6 +541,57 @@ TEST(ModFiles, LinksThatLeaveTheFilesFolderAreRefusedAndDeepFoldersAreNotEntered
     std::string bytes;
     const ModFileEntry& real = scan.mod("m").files[1];
     EXPECT_FALSE(mod_file_load(real.root.c_str(), real.host_path.c_str(), 6, bytes));
+}
+
+// A mod reached through a link whose real folder lies deep on the disk: a plain folder in
+// it whose real path passes what the system opens is still inside, and read. Folders
+// nested past the limit are said with their whole path and the limit, however long.
+TEST(ModFiles, AFolderDeepOnTheDiskUnderALinkedModIsReadAndDeepNestingIsSaidWhole) {
+    ModsFolder mods;
+    const test_support::TempDir far;
+    // Made folder by folder from open handles: no path spelt passes the system's limit.
+    int fd = open(far.path().c_str(), O_RDONLY | O_DIRECTORY);
+    std::string real = far.path();
+    auto enter = [&](const std::string& name) {
+        ASSERT_EQ(mkdirat(fd, name.c_str(), 0700), 0) << real.size();
+        const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+        real += "/" + name;
+    };
+    while (real.size() < 3950) enter(std::string(std::min<size_t>(200, 3950 - real.size()), 'r'));
+    const std::string mod_real = real;
+    for (const char* name : {"m", "files"}) enter(name);
+    const std::string deep(150, 'x');
+    enter(deep);
+    ASSERT_GT(real.size(), 4095u);
+    const int file = openat(fd, "a.bin", O_WRONLY | O_CREAT, 0600);
+    ASSERT_EQ(write(file, "ok", 2), 2);
+    close(file);
+    close(fd);
+    mods.link("m", mod_real + "/m");
+    // A file link into it cannot be followed to its real path: said as such, not as one that leaves.
+    mods.link("l/files/far.bin", "../../m/files/" + deep + "/a.bin");
+    std::string nested = "n/files";
+    for (int i = 0; i < 13; ++i) nested += "/" + std::string(40, static_cast<char>('a' + i));
+    mods.put(nested + "/far.bin", "x");
+    Scan scan(mods.path());
+    std::vector<std::string> accepted;
+    for (const ModFileEntry& f : scan.mod("m").files) accepted.push_back(f.disc_path);
+    EXPECT_EQ(accepted, std::vector<std::string>{deep + "/a.bin"}) << testing::PrintToString(texts(scan.mod("m")));
+    // And the game reads it: opening it tells "inside" the same way, with no real path spelt.
+    if (!scan.mod("m").files.empty()) {
+        const ModFileEntry& far_file = scan.mod("m").files[0];
+        std::string bytes;
+        EXPECT_TRUE(mod_file_load(far_file.root.c_str(), far_file.host_path.c_str(), 2, bytes)) << far_file.host_path;
+        EXPECT_EQ(bytes, "ok");
+    }
+    EXPECT_EQ(texts(scan.mod("l")),
+              std::vector<std::string>{"2 files/far.bin: the link cannot be followed (File name too long)"});
+    const std::string thirteenth = nested.substr(2);  // files/ and the 13 folders
+    EXPECT_EQ(texts(scan.mod("n")),
+              std::vector<std::string>{"2 " + thirteenth + ": folders nested more than 12 deep below files/, the most a "
+                                       "mod may have: this folder and what it holds are not read"});
 }
 
 }  // namespace

@@ -2267,15 +2267,17 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
                 << r->out;
             // The changing side changes a message at its picks of stage 2, which come only once
             // both sides sent round 1's result: the refusing side may not be at its own yet.
-            if (c.phase == Phase::BetweenRounds)
+            if (c.phase == Phase::BetweenRounds) {
                 EXPECT_TRUE(in_order(r->out, {"[versus] round 1 over after ",
                                               "[versus] the series ends after round 1 for nobody\n",
                                               "[versus] series over: ended; ", said}))
                     << r->out;
+            }
             // Beside the closed page the cover says at once that the series ended for nobody.
-            if (c.phase != Phase::Verdict)
+            if (c.phase != Phase::Verdict) {
                 EXPECT_TRUE(in_order(r->out, {said, "; The series ended for nobody\n", "[vso] back to the game"}))
                     << r->out;
+            }
             const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");
             ASSERT_FALSE(replay.empty()) << r->out;
             ReplayData recording{};
@@ -2289,9 +2291,10 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
             EXPECT_NE(played.out.find(std::string("[replay] replay OK: ") + (decided ? "1" : "0") + " rounds, "),
                       std::string::npos)
                 << played.out;
-            if (c.phase == Phase::BetweenRounds)
+            if (c.phase == Phase::BetweenRounds) {
                 EXPECT_NE(played.out.find("[versus] the series ends after round 1 for nobody\n"), std::string::npos)
                     << played.out;
+            }
         }
         EXPECT_EQ(rounds[0], decided ? 1u : 0u);
         EXPECT_EQ(rounds[1], rounds[0]);
@@ -2351,7 +2354,9 @@ TEST_F(VsoProgram, AProgramThatEndsTheConnectionWithoutALeaveForfeits) {
         for (const ProgramResult* r : {&host, &guest}) {
             SCOPED_TRACE(r == &host ? "host" : "guest");
             for (const char* never : {"you win the series", " was cut", "ends there for nobody", "lost the connection"})
-                if (r == &cutting) EXPECT_EQ(r->out.find(never), std::string::npos) << never << "\n" << r->out;
+                if (r == &cutting) {
+                    EXPECT_EQ(r->out.find(never), std::string::npos) << never << "\n" << r->out;
+                }
             EXPECT_NE(r->out.find("[versus] series over: " + player + " forfeits; "), std::string::npos) << r->out;
             const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");
             ASSERT_FALSE(replay.empty()) << r->out;

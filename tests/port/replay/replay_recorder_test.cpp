@@ -5,6 +5,7 @@
 #include "port/src/replay/replay_recorder.h"
 #include "port/src/replay/replay_keeping.h"
 #include "port/src/selftest/selftest_groups.h"
+#include "port/src/selftest/selftest_scratch.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -266,17 +267,22 @@ TEST_F(Recording, ARematchGoesOnInTheSessionsFileAndTheListNamesItsResult) {
 }
 
 TEST_F(Recording, TwoRecordingsBegunInTheSameSecondKeepTheirOwnFiles) {
-    // A host and a guest on one machine share the folder and record at once.
+    // A host and a guest on one machine share the folder and record at once, in a
+    // replays folder deep in a data folder: the names are kept whole.
     lockstep_ = true;
+    std::string deep = folder_;
+    while (deep.size() < 1000) deep += "/" + std::string(200, 'd');
     ReplayRecorder r[2];
     for (int role = 0; role < 2; ++role) {
-        r[role].set_folder(folder_);
+        r[role].set_folder(deep);
         r[role].set_links(links());
         r[role].arm(role);
         r[role].tick_hook();
         r[role].frame_end();
         ASSERT_TRUE(r[role].is_open()) << role;
     }
+    EXPECT_EQ(r[0].path().rfind(deep + "/", 0), 0u) << r[0].path();
+    EXPECT_EQ(r[0].path().substr(r[0].path().size() - 9), ".qzreplay") << r[0].path();
     EXPECT_EQ(r[1].path(), r[0].path().substr(0, r[0].path().size() - 9) + " (2).qzreplay");
     r[0].tick_hook();
     r[0].frame_end();
@@ -803,6 +809,7 @@ TEST(ReplaySelftest, TheGroupPassesAndLeavesTheRecorderAsItWas) {
         out = test_support::capture_stdout([&] { f = selftest_replay(); });
         return f;
     }();
+    selftest_scratch_remove();  // as a self-test run's end does: the group's folder goes with the test
     EXPECT_EQ(failures, 0) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 11) << out;
     EXPECT_EQ(out.find("FAIL"), std::string::npos) << out;

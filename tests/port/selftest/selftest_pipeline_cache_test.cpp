@@ -13,9 +13,7 @@
 namespace {
 
 StarterCacheRecord record(int32_t state, uint32_t merged, uint32_t skipped, const char* path) {
-    StarterCacheRecord r{state, merged, skipped, {}};
-    std::strncpy(r.path, path, sizeof r.path - 1);
-    return r;
+    return StarterCacheRecord{state, merged, skipped, path};
 }
 
 TEST(SelftestStarterCache, FailsUnlessAShippedCacheWasMergedFromTheProgramsFolder) {

@@ -232,6 +232,43 @@ TEST_F(SelftestProgram, EveryGroupPassesOrSaysWhyAndItsPageListsTheSkips) {
             EXPECT_FALSE(measured.search(line)) << name << ": " << line;
 }
 
+// The groups that write files of their own write them in one folder of the run's,
+// which nobody else can enter or foresee, and remove it at the end: two self tests at
+// once, or another user's file at a name, cannot reach them. The temporary folder is
+// looked at whenever the run prints.
+TEST_F(SelftestProgram, TheGroupsWriteTheirFilesInAFolderOfTheRunsOwnAndRemoveIt) {
+    const test_support::TempDir temp;
+    test_support::write_text_file(temp.file("another run's file"), "x");
+    std::set<std::string> seen;
+    std::set<std::string> open_to_others;
+    test_support::ProgramOptions options;
+    options.env_set["TMPDIR"] = temp.path();
+    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but(
+        {"mods", "moddata", "layout", "flight", "crash", "disc", "card", "mouse", "settings_keys", "manifest",
+         "replay"});
+    options.on_output = [&](const test_support::ProgramResult&, int) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(temp.path(), error)) {
+            const std::string name = entry.path().filename().string();
+            seen.insert(name);
+            const auto perms = std::filesystem::symlink_status(entry.path(), error).permissions();
+            if ((perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all)) !=
+                std::filesystem::perms::none)
+                open_to_others.insert(name);
+        }
+    };
+    const SelftestReport report = run_selftest(write_disc(test_disc()), data_dir(), options);
+    EXPECT_EQ(report.total_line, "[selftest] 0 failure(s)") << describe(report);
+    seen.erase("another run's file");
+    ASSERT_EQ(seen.size(), 1u) << testing::PrintToString(seen);
+    EXPECT_EQ(seen.begin()->rfind("talvor_qz_selftest_", 0), 0u) << *seen.begin();
+    EXPECT_EQ(open_to_others.count(*seen.begin()), 0u) << "others may enter the run's folder";
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"another run's file"}) << "the run's folder is removed at its end";
+}
+
 TEST_F(SelftestProgram, ADamagedFixtureTurnsTheRunRedWithTheGroupsName) {
     // a01.lsc damaged: the bytes from an offset, and the line that names the fault.
     constexpr size_t kCommand20 = 304 + 16 * 20, kPlacement0 = 170;
@@ -311,6 +348,22 @@ TEST_F(SelftestProgram, ADamagedMainDolFailsTheCheckThatNamesIt) {
         EXPECT_EQ(report.groups.at(damage.group).failed_checks, damage.failed) << describe(report);
         EXPECT_EQ(report.exit_code, 1);
     }
+}
+
+// On WebGPU's Null device, which draws nothing, the flight recorder records no frame,
+// as a screenshot takes none: its group says it does not run and why, and fails nothing.
+TEST_F(SelftestProgram, OnTheNullDeviceTheFlightGroupSaysWhyItDoesNotRun) {
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_SELFTEST_SKIP"] = test_support::selftest_skip_all_but({"flight"});
+    const SelftestReport report = run_selftest(write_disc(test_disc()), data_dir(), options);
+    ASSERT_TRUE(report.groups.count("flight")) << describe(report);
+    const test_support::SelftestGroupResult& flight = report.groups.at("flight");
+    EXPECT_EQ(flight.not_run_reason,
+              "WebGPU's Null device draws nothing, so the flight recorder has no picture to record")
+        << describe(report);
+    EXPECT_EQ(flight.failures, 0) << describe(report);
+    EXPECT_EQ(report.exit_code, 0) << describe(report);
 }
 
 TEST_F(SelftestProgram, TheScriptCheckTakesTheMapsCornerAndEntryPointsThatNameNoCommand) {

@@ -1,6 +1,7 @@
 // The file lock that keeps a second copy of the program off a folder: one holder at
 // a time, free again once let go; a read-only folder holds no lock, and anything else
 // that keeps the lock from being taken is told apart from it with its error number.
+// And the home folder read into a path as a shell reads it.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -105,3 +106,32 @@ TEST(OsLockFile, AReadOnlyFolderIsToldApartFromWhatStandsInTheLocksWay) {
 }
 
 }  // namespace
+
+// A leading "~/" and "~" alone are the home folder, as a shell reads them; a "~" that
+// starts a name, or one inside a path, is a name.
+TEST(OsExpandHome, TakesTheHomeFolderWhereAShellDoes) {
+    const char* saved = std::getenv("HOME");
+    const std::string kept = saved ? saved : "";
+    const struct {
+        const char* home;
+        const char* path;
+        const char* read_as;
+    } cases[] = {
+        {"/home/ada", "~/games/talvor.iso", "/home/ada/games/talvor.iso"},
+        {"/home/ada/", "~/talvor.iso", "/home/ada/talvor.iso"},
+        {"/home/ada", "~", "/home/ada"},
+        {"/home/ada//", "~", "/home/ada"},
+        {"/", "~", "/"},
+        {"/", "~/talvor.iso", "/talvor.iso"},
+        {"/home/ada", "~ada/talvor.iso", "~ada/talvor.iso"},
+        {"/home/ada", "games/~/talvor.iso", "games/~/talvor.iso"},
+        {"", "~", "~"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.home) + " " + c.path);
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(os_expand_home(c.path), c.read_as);
+    }
+    if (saved) setenv("HOME", kept.c_str(), 1);
+    else unsetenv("HOME");
+}

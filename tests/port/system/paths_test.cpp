@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -23,7 +24,7 @@ protected:
         for (const char* name : kVariables) unsetenv(name);
         paths_reset();
     }
-    static constexpr const char* kVariables[] = {"PORT_DATA_DIR", "PORT_USER_DIR", "PORT_CACHE_DIR"};
+    static constexpr const char* kVariables[] = {"PORT_DATA_DIR", "PORT_USER_DIR", "PORT_CACHE_DIR", "PORT_CRASH_DIR"};
     TempDir dir_;
 };
 
@@ -127,6 +128,73 @@ TEST_F(Paths, FoldersFollowTheRootsSeparatorAndOverrides) {
         EXPECT_EQ(paths_cache_dir_given(), c.cache_dir || c.cache_env);
         EXPECT_STREQ(paths_default_cache_folder(), c.default_cache);
     }
+}
+
+// A folder of "/" and 200-byte names, `bytes` long (its last name shorter).
+std::string deep_folder(size_t bytes) {
+    std::string folder;
+    while (folder.size() < bytes) folder += "/" + std::string(std::min<size_t>(200, bytes - folder.size() - 1), 'd');
+    return folder;
+}
+
+// A folder is kept whole at any length that leaves room for the game's files in it, with
+// one separator, however deep: a text cut at a fixed size names another folder, and the
+// saves go there.
+TEST_F(Paths, FoldersWithRoomForTheGamesFilesAreKeptWhole) {
+    for (const size_t bytes : {1100u, 3995u}) {
+        SCOPED_TRACE(bytes);
+        paths_reset();
+        const std::string data = deep_folder(bytes);
+        paths_decide(nullptr, data.c_str());
+        EXPECT_EQ(std::string(paths_root()), data + "/");
+        EXPECT_EQ(std::string(paths_user_folder()), data + "/user/");
+        EXPECT_EQ(std::string(paths_cache_folder()), data + "/cache/");
+        EXPECT_EQ(std::string(paths_crash_folder()), data + "/crash");
+        PathText error;
+        EXPECT_TRUE(paths_folders_fit(&error)) << error.text;
+        setenv("PORT_USER_DIR", data.c_str(), 1);
+        paths_reset();
+        paths_decide(dir_.file("gone").c_str(), nullptr);
+        EXPECT_EQ(std::string(paths_per_user_folder()), data + "/");
+        unsetenv("PORT_USER_DIR");
+    }
+}
+
+// Past the limit each folder is refused in one sentence naming it and its length.
+TEST_F(Paths, AFolderWithoutRoomForTheGamesFilesIsRefusedWithItsLength) {
+    // 3,996 bytes: the folder itself opens, but a save written in it would not.
+    const std::string folder = deep_folder(3996);
+    const std::string limit = " is 3,996 bytes long, more than the 3,995 a folder may have for the system to open "
+                              "the files the game keeps in it (";
+    const struct {
+        const char* variable;  // null: --data-dir
+        const char* cache_dir;
+        std::string said;
+    } cases[] = {
+        {nullptr, nullptr, "The data folder " + folder + limit + "--data-dir / PORT_DATA_DIR)."},
+        {"PORT_DATA_DIR", nullptr, "The data folder " + folder + limit + "--data-dir / PORT_DATA_DIR)."},
+        {nullptr, "--cache-dir", "The shader cache folder " + folder + limit + "--cache-dir / PORT_CACHE_DIR)."},
+        {"PORT_CACHE_DIR", nullptr, "The shader cache folder " + folder + limit + "--cache-dir / PORT_CACHE_DIR)."},
+        {"PORT_CRASH_DIR", nullptr, "The crash report folder " + folder + limit + "PORT_CRASH_DIR)."},
+        {"PORT_USER_DIR", nullptr, "The per-user folder " + folder + "/" + limit + "PORT_USER_DIR)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        SetUp();
+        if (c.variable) setenv(c.variable, folder.c_str(), 1);
+        if (!c.variable && !c.cache_dir) paths_set_data_dir(folder.c_str());
+        if (c.cache_dir) paths_set_cache_dir(folder.c_str());
+        // The per-user folder counts only where it is used: the program's folder cannot be written.
+        if (c.variable && std::string(c.variable) == "PORT_USER_DIR") paths_decide(dir_.file("gone").c_str(), nullptr);
+        PathText error;
+        EXPECT_FALSE(paths_folders_fit(&error));
+        EXPECT_EQ(error.text, c.said);
+        ASSERT_EQ(message_box_paths_of(error).size(), 1u) << "the folder is marked";
+    }
+    SetUp();
+    setenv("PORT_USER_DIR", folder.c_str(), 1);
+    PathText error;
+    EXPECT_TRUE(paths_folders_fit(&error)) << "a per-user folder a portable run does not use: " << error.text;
 }
 
 TEST_F(Paths, WriteTestFailsOnMissingFolders) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "port/core/src/game/effect/effect_runtime.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
+#include "port/src/settings/settings.h"
 #include "port/src/versus/versus_online.h"
 #include "port/src/versus/versus_view.h"
 #include "tests/support/model_camera_row.h"
@@ -209,6 +211,85 @@ TEST_F(VersusFreeCamera, InAReplayTheViewStaysWhereItIsPut) {
         EXPECT_NE(start.find(c.line), std::string::npos) << start;
     }
     versus_set_online(before);
+    SBL_CObjEndCurrent();
+}
+
+// Z is both the game's Special (at a command menu) and the camera's chord: while Z
+// is held the game sees none of Z, L, R or the C-stick; Z let go with no camera
+// input since it went down reaches the game as a press on that one read, and a Z
+// that moved the camera never does.
+TEST_F(VersusFreeCamera, ZLetGoWithoutCameraInputReachesTheGameAsAPress) {
+    model_test_memory();
+    effect_camera_init();
+    effect_runtime_init();
+    versus_view_register_settings();
+    const Vec eye = {0, 150, 260}, interest = {0, 0, 0};
+    ASSERT_EQ(effect_camera_set_view(0, &eye, &interest), 1);
+    ASSERT_EQ(effect_camera_select(0), 1);
+    struct Read {
+        uint16_t buttons;
+        int8_t cstick_x;
+        uint8_t trigger_l;
+    };
+    constexpr uint16_t kZ = 0x0010, kL = 0x0040, kA = 0x0100;
+    struct Case {
+        const char* what;
+        std::vector<Read> reads;
+        std::vector<uint16_t> game_sees;  // the buttons the game reads, read by read
+    };
+    const Case cases[] = {
+        {"a tap", {{kZ, 0, 0}, {kZ, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {0, 0, kZ, 0}},
+        {"a long hold with nothing else", {{kZ, 0, 0}, {kZ, 0, 0}, {kZ, 0, 0}, {kZ, 0, 0}, {0, 0, 0}},
+         {0, 0, 0, 0, kZ}},
+        {"Z with A: A reaches the game at once", {{kZ | kA, 0, 0}, {0, 0, 0}}, {kA, kZ}},
+        {"Z with the C-stick", {{kZ, 0, 0}, {kZ, 100, 0}, {kZ, 0, 0}, {0, 0, 0}}, {0, 0, 0, 0}},
+        {"Z with L", {{kZ, 0, 0}, {kZ | kL, 0, 200}, {0, 0, 0}, {0, 0, 0}}, {0, 0, 0, 0}},
+        {"Z with an analog L", {{kZ, 0, 0}, {kZ, 0, 120}, {0, 0, 0}}, {0, 0, 0}},
+        {"a C-stick inside its dead zone is no camera input", {{kZ, 10, 0}, {0, 0, 0}}, {0, kZ}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.reads.size(), c.game_sees.size());
+        test_support::capture_stdout([] {
+            vscam_pad_filter(nullptr);
+            vscam_frame(0);
+        });
+        std::vector<uint16_t> seen;
+        const std::string out = test_support::capture_stdout([&] {
+            vscam_frame(1);
+            for (const Read& r : c.reads) {
+                PadStatus pad{};
+                pad.buttons = r.buttons;
+                pad.cstick_x = r.cstick_x;
+                pad.trigger_l = r.trigger_l;
+                vscam_pad_filter(&pad);
+                vscam_frame(1);
+                seen.push_back(pad.buttons);
+                if (r.buttons & kZ) {
+                    EXPECT_EQ(pad.cstick_x, 0);
+                    EXPECT_EQ(pad.trigger_l, 0);
+                }
+            }
+        });
+        EXPECT_EQ(seen, c.game_sees);
+        const bool pressed = std::find(c.game_sees.begin(), c.game_sees.end(), kZ) != c.game_sees.end();
+        EXPECT_EQ(out.find("[vscam] Z let go without moving the view: the game gets its press\n") != std::string::npos,
+                  pressed)
+            << out;
+    }
+    // With the free camera off Z is the game's alone.
+    settings_set_int("versus.free_camera", 0);
+    test_support::capture_stdout([] {
+        vscam_frame(0);
+        vscam_frame(1);
+    });
+    PadStatus pad{};
+    pad.buttons = kZ;
+    pad.cstick_x = 100;
+    vscam_pad_filter(&pad);
+    EXPECT_EQ(pad.buttons, kZ);
+    EXPECT_EQ(pad.cstick_x, 100);
+    settings_set_int("versus.free_camera", 1);
     SBL_CObjEndCurrent();
 }
 

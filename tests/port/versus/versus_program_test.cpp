@@ -235,6 +235,41 @@ TEST_F(VersusProgram, ATurnedBattleReportsTheModelsTheGamesOwnViewLeavesOut) {
     EXPECT_EQ(results[0], results[1]);
 }
 
+// Z (Tab) is the free camera's chord and the command menu's Special at once: with
+// the free camera on, as it is by default, a Tab pressed and let go at the human
+// side's command menu reaches the game as Z and picks Special. On the test disc a
+// monster's special is linked to two partners: monster 1's are 0 and 2, beside it.
+TEST_F(VersusProgram, TabPicksSpecialAtTheCommandMenuWithTheFreeCameraOn) {
+    std::string presses;
+    constexpr int kFirstPressFrame = 130, kPressEveryFrames = 17, kLastPressFrame = 6000;
+    for (int frame = kFirstPressFrame; frame <= kLastPressFrame; frame += kPressEveryFrames)
+        presses += (presses.empty() ? "" : ",") + std::to_string(frame) + ":key=Tab";
+    test_support::write_text_file(dir_.file("human.txt"),
+                                  "seed = 0x5EED\nformat = single\narena = 3\ntime = evening\nstalemate_cap = 1\n"
+                                  "turn_time = 2\nat_end = quit\nfusions = on\n"
+                                  "[player.1]\nname = Left\ncontroller = human\nteam = 1@30; 1@30, 0@30, 2@30\n"
+                                  "[player.2]\nname = Right\ncontroller = computer\nteam = 2@30; 4@30, 5@30, 6@30\n");
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.env_set["PORT_EFFECTS"] = "stub";
+    options.env_set["PORT_TRACE_BATTLE"] = "1";
+    options.timeout_seconds = 300;
+    // Only log lines are checked: the game's ticks run the same under fast forward.
+    options.ready = [](const test_support::ProgramResult& so_far) {
+        return test_support::Pattern(R"(\[battle\] frame \d+ phase 0x07 )").search(so_far.out);
+    };
+    std::vector<std::string> args = {"--disc", dir_.file("qz.iso"), "--versus", dir_.file("human.txt"),
+                                     "--menu-script", presses};
+    test_support::fast_forward_until(kLastPressFrame, args);
+    const test_support::ProgramResult r = test_support::run_talvor(args, data_dir(), options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_NE(r.out.find("[vscam] arena 3: the free camera is on (the view eases back when Z is let go)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("[vscam] Z let go without moving the view: the game gets its press\n"), std::string::npos)
+        << r.out;
+}
+
 TEST_F(VersusProgram, ASessionThatDoesNotValidateEndsWithCode2) {
     const test_support::ProgramResult r = run("[player.1]\nteam = 1@30; 1@30, 1@30, 3@30\n", 60);
     EXPECT_EQ(r.exit_code, 2) << r.out << r.err;

@@ -88,12 +88,14 @@ constexpr int32_t kOpCount = int32_t(sizeof kOps / sizeof kOps[0]);
 static_assert(kOpCount == 49);
 
 const MissionOpInfo* g_by_opcode[256];
-bool g_table_built = false;
 
 void build_table() {
-    if (g_table_built) return;
-    for (const MissionOpInfo& op : kOps) g_by_opcode[op.opcode] = &op;
-    g_table_built = true;
+    // Built once for every thread: the disc check reads scripts beside the game.
+    static const bool built = [] {
+        for (const MissionOpInfo& op : kOps) g_by_opcode[op.opcode] = &op;
+        return true;
+    }();
+    (void)built;
 }
 
 constexpr size_t kHeaderBytes = 304;

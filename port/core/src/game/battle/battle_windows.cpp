@@ -9,6 +9,7 @@
 #include "port/core/src/game/battle/battle_targets.h"
 #include "port/core/src/game/draw/asset_path.h"
 #include "port/core/src/game/draw/draw2d.h"
+#include "port/core/src/game/draw/hud_anchor.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/engage/battle_draw.h"
@@ -140,12 +141,15 @@ void draw_target_cursors(const BattleState& b) {
     if (view == nullptr) return;
     MonsterMask mask = b.cmd_side;
     int32_t side = 0, slot = 0;
+    // Each cursor sits where its monster is in the 3-D view, which wide screens widen.
+    hud_over_3d_scope_enter();
     while (battle_mask_pop(&mask, &side, &slot)) {
         Projected at;
         if (!project(battle_unit_model(side, slot), view, &at)) continue;
         target_cursor(slot, at, static_cast<uint8_t>(b.pulse * 3 / 4));
         if (const auto add = port_services().mouse_hit_add_battle_unit) add(side, slot, at.dx, at.dy);
     }
+    hud_over_3d_scope_leave();
 }
 
 void status_window(int32_t x, int32_t y, int32_t side, int32_t slot, uint8_t alpha, bool bottom) {

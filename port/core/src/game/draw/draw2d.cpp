@@ -554,6 +554,10 @@ void cursor_box_clear_all() {
 void cursor_box_tick() { g_cursor_frame = (g_cursor_frame + 1) & 3; }
 
 void cursor_box_draw_rect(const int16_t rect[4], uint32_t colour) {
+    // A box of alpha 0 (the other player's hidden Info screen, a trail faded out) is
+    // not to be seen, and its dashed texture would show anyway: no lines. The boxes
+    // still move, so the battle's waits for them are the same on both sides.
+    if ((colour & 0xFF) == 0) return;
     const GfxTexture* texture = system_texture(kSubLocEffects, kCursorTexture);
     if (texture == nullptr) return;
     gxstate_set_line_width(kCursorLineWidth, kCursorTexOffset);

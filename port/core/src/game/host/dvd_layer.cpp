@@ -93,7 +93,7 @@ void hold_for_retry(DvdRequest* request) {
     if (request->entry > 0) DVDCloseFile(&g_dvd.file);
     if (request->held == kDvdHeldNone) request->held = kDvdHeldReadFailed;
     if (!(request->flags & (kReadFailed | kRefused))) ++g_dvd.failing;
-    if (request->held == kDvdHeldWrongSize) {
+    if (request->held == kDvdHeldWrongSize || request->held == kDvdHeldUnplayable) {
         // Refused for good even when an earlier try failed to read: counted once still.
         request->flags = static_cast<uint8_t>((request->flags & ~kReadFailed) | kRefused);
     } else if (!(request->flags & kReadFailed)) {
@@ -189,7 +189,16 @@ bool map_file_hook(DvdRequest* request, uint32_t bytes, int64_t file_length) {
     if (tracing() && kind >= kFileMissionScript && kind <= kFileWorldMap)
         std::printf("[file] \"%s\": %s, %u multi-byte value(s) converted to host order\n", request->path,
                     kKinds[kind], static_cast<unsigned>(count));
-    return kind >= 0;
+    if (kind < 0) return false;
+    // Read whole and in host order: what the game's user of the file checks of it.
+    if (request->check != nullptr && !cut && request->dest != nullptr &&
+        !request->check(request->dest, request->held_why, sizeof request->held_why)) {
+        request->held = kDvdHeldUnplayable;
+        std::fprintf(stderr, "[dvd] \"%s\" cannot be used: %s: the game holds under the disc error\n", request->path,
+                     request->held_why);
+        return false;
+    }
+    return true;
 }
 
 // The pending request of the highest priority, the first queued among equals.
@@ -324,9 +333,12 @@ DvdRequest* dvd_request_file(uint32_t id, const char* path, void* dest, int32_t 
 }
 
 DvdRequest* dvd_request_file_until_read(uint32_t id, const char* path, void* dest, int32_t size,
-                                        DvdRequestCallback callback, void* argument) {
+                                        DvdRequestCallback callback, void* argument, DvdContentCheck check) {
     DvdRequest* request = dvd_request_file(id, path, dest, size, callback, argument);
-    if (request != nullptr) request->flags |= kUntilRead;
+    if (request != nullptr) {
+        request->flags |= kUntilRead;
+        request->check = check;
+    }
     return request;
 }
 
@@ -425,6 +437,8 @@ bool dvd_held_file(DvdHeldFile* out) {
         out->why = static_cast<DvdHeld>(r->held);
         std::memcpy(out->path, r->path, sizeof out->path);
         out->length = r->held_length;
+        std::memcpy(out->why_text, r->held_why, sizeof out->why_text);
+        out->why_text[sizeof out->why_text - 1] = 0;
         return true;
     }
     *out = DvdHeldFile{};

@@ -6,6 +6,7 @@
 // runs inside the pump, never inside the queueing call. After a read the
 // host-order hooks run: the sound cues and the movie's headers.
 // Main thread only.
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr int32_t kDvdPathChars = 135;
@@ -15,6 +16,9 @@ inline constexpr uint32_t kDvdCategoryMovie = 0x50000000;
 
 struct DvdRequest;
 using DvdRequestCallback = void (*)(DvdRequest* request, int32_t ok);
+// Whether the game can use a file's bytes (in host order) read whole; false with why not.
+using DvdContentCheck = bool (*)(const void* bytes, char* why, size_t why_size);
+inline constexpr size_t kDvdHeldWhyBytes = 200;
 
 struct DvdRequest {
     char path[kDvdPathChars + 1];
@@ -32,6 +36,8 @@ struct DvdRequest {
     int32_t asked_size;  // `size` as queued: a try again asks for it anew
     uint8_t held;        // a DvdHeld: why a request tried until it reads holds the game
     int64_t held_length;  // for kDvdHeldWrongSize: the file's length
+    DvdContentCheck check;           // or none
+    char held_why[kDvdHeldWhyBytes];  // for kDvdHeldUnplayable: the check's why
     DvdRequest* next;
 };
 
@@ -41,12 +47,14 @@ enum DvdHeld : uint8_t {
     kDvdHeldNotOnDisc = 1,   // the image has no such file: tried again
     kDvdHeldReadFailed = 2,  // the image did not give its bytes: tried again
     kDvdHeldWrongSize = 3,   // a mission script, terrain or world map file of the wrong size: refused for good
+    kDvdHeldUnplayable = 4,  // read whole, but its check says the game cannot use it: refused for good
 };
 
 struct DvdHeldFile {
     DvdHeld why;
     char path[kDvdPathChars + 1];
     int64_t length;  // kDvdHeldWrongSize: the file's length on the image
+    char why_text[kDvdHeldWhyBytes];  // kDvdHeldUnplayable: why the game cannot use it
 };
 
 int32_t dvd_init();
@@ -62,7 +70,10 @@ DvdRequest* dvd_request_file(uint32_t id, const char* path, void* dest, int32_t 
 // A file of the wrong size is no read error: its refusal holds the game the same way,
 // but for good, without another try (the image would give the same file again).
 DvdRequest* dvd_request_file_until_read(uint32_t id, const char* path, void* dest, int32_t size,
-                                        DvdRequestCallback callback, void* argument);
+                                        DvdRequestCallback callback, void* argument,
+                                        DvdContentCheck check = nullptr);
+// With a check, a file that reads whole but fails it holds the game the same way, for
+// good (kDvdHeldUnplayable, with the check's why), and its callback never runs.
 // The first queued file that holds the game and why; false when none does. Its why is
 // kDvdHeldNone while it waits for the try dvd_retry_held_now asked for.
 bool dvd_held_file(DvdHeldFile* out);

@@ -16,6 +16,8 @@
 
 struct EffectSkin;
 
+constexpr int32_t kPortFolderBytes = 4096;  // the longest path the system opens, and its terminator
+
 struct PortServices {
     // Pads: one read of the four pads; the answer is PADRead's mask.
     uint32_t (*pad_read)(PadStatus status[kPadPortCount]);
@@ -31,7 +33,8 @@ struct PortServices {
     void (*describe_address)(uint64_t address, char* text, size_t size);
 
     // Memory card slot A: its check at start-up, its folder made when missing,
-    // and the folder's path (false: none).
+    // and the folder's path (false: none, or longer than the buffer; a buffer of
+    // kPortFolderBytes holds any folder the system opens).
     void (*card_check_slot_a)();
     bool (*card_slot_a_ensure)();
     bool (*card_slot_a_folder)(char* buffer, int32_t size);

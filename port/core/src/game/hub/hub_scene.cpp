@@ -11,6 +11,7 @@
 #include "port/core/src/game/host/dvd_layer.h"
 #include "port/core/src/game/host/game_pad.h"
 #include "port/core/src/game/host/port_services.h"
+#include "port/core/src/game/mission/hub_walk.h"
 #include "port/core/src/game/mission/mission_files.h"
 #include "port/core/src/game/mission/script_ctx.h"
 #include "port/core/src/game/mission/start_block.h"
@@ -75,8 +76,9 @@ void request_files(const HubState& h) {
                                 nullptr);
     map_script_file_name(int32_t(h.story), int32_t(h.mission), name, sizeof name);
     map_script_set_name(name);
+    // A script the hub would stop in for good holds the game as a damaged file does, named.
     dvd_request_file_until_read(kDvdCategoryWholeFile, name, map_get_script(), sizeof(MissionScript),
-                                hub_script_loaded, nullptr);
+                                hub_script_loaded, nullptr, hub_script_bytes_get_through);
 }
 
 void window_reset(HubWindow& w, const int32_t* rect) {

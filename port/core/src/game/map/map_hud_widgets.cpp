@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "port/core/src/game/draw/draw2d.h"
+#include "port/core/src/game/draw/hud_anchor.h"
 #include "port/core/src/game/draw/text_draw.h"
 #include "port/core/src/game/host/port_services.h"
 #include "port/core/src/game/engage/versus_intro.h"
@@ -82,6 +83,8 @@ void map_unit_label_draw(int32_t kind, int32_t side, int32_t slot, const char* t
 
 void map_unit_labels_draw() {
     const MapState& m = map_get_state();
+    // Each label hangs where its unit is in the 3-D view, which wide screens widen.
+    hud_over_3d_scope_enter();
     if (m.flags & kMapTowerShot) {
         if (m.tower_step == 0) map_unit_label_draw(0, m.tower_target_side, m.tower_target_slot, kLabelLockOn);
         else if (m.tower_step == 2) map_unit_label_draw(0, m.tower_target_side, m.tower_target_slot, kLabelDamage);
@@ -95,6 +98,7 @@ void map_unit_labels_draw() {
             map_unit_label_draw(1, side, slot, text);
         }
     }
+    hud_over_3d_scope_leave();
 }
 
 void map_clock_draw() {

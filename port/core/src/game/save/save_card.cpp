@@ -312,7 +312,7 @@ void card_mount() {
     if (port.card_check_slot_a != nullptr) port.card_check_slot_a();
     CARDInit("GQWE", "Z9");
     if (port.card_slot_a_ensure != nullptr) port.card_slot_a_ensure();
-    char folder[1024];
+    char folder[kPortFolderBytes];
     if (port.card_slot_a_folder != nullptr && port.card_slot_a_folder(folder, sizeof folder))
         std::printf("[card] slot A: %s\n", folder);
 }

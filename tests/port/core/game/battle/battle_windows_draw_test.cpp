@@ -17,6 +17,9 @@
 #include "port/core/src/game/state/save_ctx.h"
 #include "port/core/src/gamedata/textbank.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
+#include "port/core/src/game/draw/display_layer.h"
+#include "port/core/src/game/draw/hud_anchor.h"
+#include "tests/support/run_program.h"
 #include "tests/support/fake_port_services.h"
 #include "tests/support/model_fixture.h"
 
@@ -358,6 +361,26 @@ TEST_F(BattleWindowsDraw, TargetCursorsSitOverEachCandidate) {
         EXPECT_EQ(std::vector<uint8_t>(p.colour, p.colour + 4), (std::vector<uint8_t>{0x80, 0x80, 0x80, 75}))
             << i << ": alpha pulse x 3 / 4";
     }
+    // On a wide screen the cursors follow the 3-D view with their monsters, not an edge.
+    display_apply_widescreen(1, 1, 1, 1280, 720);
+    display_set_hud_scene(3);
+    display_hud_pass(3);
+    display_set_hud_trace(0, 1 << 30);
+    const std::string trace = test_support::capture_stdout([] {
+        battle_windows_draw();
+        hud_batch_flush();
+    });
+    display_set_hud_trace(0, -1);
+    display_hud_pass(0);
+    display_apply_widescreen(0, 0, 0, 640, 480);
+    size_t over = 0, others = 0;
+    for (size_t at = trace.find("[hud] f"); at != std::string::npos; at = trace.find("[hud] f", at + 1)) {
+        const std::string line = trace.substr(at, trace.find('\n', at) - at);
+        if (line.find(" type ") == std::string::npos) continue;  // a group's line
+        (line.find("(over a 3D object)") != std::string::npos ? over : others) += 1;
+    }
+    EXPECT_EQ(over, 2u) << trace;
+    EXPECT_EQ(others, 0u) << trace;
     model_layer_forget();
 }
 
@@ -628,6 +651,43 @@ TEST_F(BattleWindowsDraw, TheInformationCursorGlidesToTheColumnOrTheRow) {
     }
 }
 
+
+// In an online battle the other player's Info screen is hidden on this PC: its panel,
+// its plates and its cursor box are not drawn at all, while the box still moves, so
+// that the battle waits for it as the other side's does.
+TEST_F(BattleWindowsDraw, AHiddenOwnersInformationScreenDrawsNoCursor) {
+    draw_set_asset_source([](int32_t kind, int32_t sub, int32_t index) -> const GfxTexture* {
+        static TestTexture font_page(240, 240, 6);
+        if (kind == 8) return &font_page.texture;
+        if (kind == 0 && sub == 1 && index == 4) return &g_textures->cursor->texture;
+        if (kind != 0 || sub != 0 || index < 0 || index >= 12) return nullptr;
+        return &g_textures->textures[index]->texture;
+    });
+    // A textured line's tag, without the bits its texture and matrix slots add.
+    constexpr uint32_t kLineTag = 0x2148, kTagKind = 0xFFFF;
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        cursor_box_clear_all();
+        BattleState& b = battle_state();
+        b.phase = 125;
+        b.window_alpha[kWindowSubB] = static_cast<int8_t>(0x80);
+        b.menu_owner = battle_mask_bit(0, 0);
+        b.battle_marker_hide_hook = hidden ? +[](int32_t) -> int32_t { return 1; } : nullptr;
+        const int32_t column[4] = {29, 346, 80, 80};
+        std::copy(column, column + 4, b.info_rect);
+        b.mon = 1;
+        size_t lines = 0;
+        for (int frame = 0; frame < 8; ++frame) {
+            prims_.clear();
+            battle_windows_draw();
+            lines += static_cast<size_t>(std::count_if(prims_.begin(), prims_.end(),
+                                                       [](const PrimRecorder::Prim& p) { return (p.tag & kTagKind) == kLineTag; }));
+        }
+        EXPECT_EQ(lines != 0, !hidden) << lines;
+        EXPECT_FALSE(cursor_box_is_moving(-1)) << "the box did not arrive";
+        b.battle_marker_hide_hook = nullptr;
+    }
+}
 }  // namespace
 
 namespace {

@@ -93,4 +93,28 @@ TEST_F(HubProgram, AMissionFileThatCannotBeReadShowsTheDiscError) {
     }
 }
 
+// A mission script of the right size that the hub cannot play (here every byte 0: its
+// first command is none the hub runs) would leave the hub waiting on a black screen
+// for good: it shows the disc error with the note naming the file and why, as a
+// damaged file does.
+TEST_F(HubProgram, AMissionScriptTheHubCannotPlayShowsTheDiscErrorNamingIt) {
+    std::string script;
+    for (int i = 0; i < 5; ++i) script += std::to_string(120 + 8 * i) + ":DOWN/2,";
+    script += "180:A/2";
+    const std::string iso = dir_.file("qz.iso");
+    const test_support::DiscErrorRun run = test_support::run_until_disc_error(
+        {.path = "a01.lsc", .zeroed = true}, iso, data_dir(),
+        {"--debug-menu", "--window", "640x480", "--window-pos", "0,0", "--input-script", script},
+        [&](test_support::Screen* screen) { return read_screen(screen); });
+    EXPECT_TRUE(run.drawn) << "no disc error drawn: " << run.seen << "\n" << run.result.err.substr(0, 4000);
+    EXPECT_TRUE(run.noted) << "no note under it: " << run.seen << "\n" << run.result.out.substr(0, 4000);
+    EXPECT_TRUE(test_support::has(run.result.out,
+                                  "[menu] under the disc error: \"a01.lsc\" on the disc image " + iso +
+                                      " is a mission script the hub cannot play: its command 0 (opcode 0) is no "
+                                      "command the hub runs, and the game cannot go on without it. Check the image "
+                                      "with \""))
+        << run.result.out.substr(0, 4000);
+    EXPECT_FALSE(test_support::has(run.result.err, "so the script waits here for good")) << run.result.err;
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "port/core/src/game/data/game_tables.h"
 #include "port/core/src/game/draw/display_layer.h"
+#include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/draw/draw2d.h"
 #include "port/core/src/game/draw/gxstate.h"
 #include "port/core/src/game/draw/hud_anchor.h"
@@ -32,6 +33,47 @@
 namespace {
 
 constexpr float kNoticeLeft = 160, kNoticeTop = 155;
+
+// On a wide screen the HUD is pinned to the edges, but a label over a map unit (its
+// sortie cooldown, a tower's lock-on and damage) hangs where the unit is in the 3-D
+// view: every prim it draws is marked as over a 3-D object, a panel drawn after it
+// is not.
+TEST_F(MapHudDraw, OnAWideScreenAUnitsLabelFollowsTheThreeDViewNotAnEdge) {
+    display_apply_widescreen(1, 1, 1, 1280, 720);
+    display_set_hud_scene(6);
+    display_hud_pass(3);
+    ASSERT_EQ(hud_analysis_active(), 1);
+    const Vec eye = {0, 150, 260}, interest = {0, 0, 0};
+    ASSERT_EQ(effect_camera_set_view(0, &eye, &interest), 1);
+    MapUnit& u = unit(0, 0, Vec{150, 0, 0}, 10);
+    u.model_pos = Vec{150, 0, 0};  // right of the middle, in front of the camera
+    u.cooldown = 95;
+    state().flags |= kMapTowerShot;
+    state().tower_step = 0;
+    state().tower_target_side = 0;
+    state().tower_target_slot = 0;
+    display_set_hud_trace(0, 1 << 30);
+    size_t label_prims = 0;
+    const std::string trace = test_support::capture_stdout([&] {
+        PrimRecorder rec;
+        map_unit_labels_draw();
+        label_prims = PrimRecorder::prims().size();
+        window_draw(0, 20, 20, 100, 40, 0x80);
+        hud_batch_flush();
+    });
+    display_set_hud_trace(0, -1);
+    display_hud_pass(0);
+    display_apply_widescreen(0, 0, 0, 640, 480);
+    size_t over = 0, others = 0;
+    for (size_t at = trace.find("[hud] f"); at != std::string::npos; at = trace.find("[hud] f", at + 1)) {
+        const std::string line = trace.substr(at, trace.find('\n', at) - at);
+        if (line.find(" type ") == std::string::npos) continue;  // a group's line
+        (line.find("(over a 3D object)") != std::string::npos ? over : others) += 1;
+    }
+    EXPECT_GE(label_prims, 4u) << "the lock-on's icon and word, the cooldown's icon and digit\n" << trace;
+    EXPECT_EQ(over, label_prims) << trace;
+    EXPECT_GT(others, 0u) << "the panel\n" << trace;
+}
 
 TEST_F(MapHudDraw, ABaseTakenBackOrLostNamesTheBaseAndSaysWhichInItsNotice) {
     test_support::FakePortServices port;

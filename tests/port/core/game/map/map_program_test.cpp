@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/core_mission_script.h"
@@ -19,6 +23,7 @@
 #include "tests/support/screen.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/text_pattern.h"
+#include "tests/support/xvfb.h"
 #include "tools/testdisc/disc_missions.h"
 #include "tools/testdisc/test_disc.h"
 
@@ -387,6 +392,86 @@ TEST_F(MapProgram, ChangeDiscWhileTheDiscErrorHoldsTheMapStartsAgainWithTheNewIm
         EXPECT_FALSE(has(out.substr(at), "[disc] " + iso)) << "the next copy played the old image";
         EXPECT_TRUE(has(test_support::read_text_file(data + "/talvor_qz.ini"), "disc.path = " + good));
     }
+}
+
+// The program closed while the image chosen in Change disc... has its files read,
+// under the disc error that would start it again on that image: the check stops at
+// once, nothing is saved, and no new copy starts.
+TEST_F(MapProgram, AProgramClosedDuringChangeDiscsCheckSavesNothingAndStartsNoCopy) {
+    const std::string good = dir_.file("good.iso");
+    std::string error;
+    ASSERT_TRUE(testdisc::write_test_disc(good, error)) << error;
+    const std::string iso = dir_.file("qz.iso");
+    const test_support::DiscErrorRun run = test_support::run_until_disc_error(
+        {"map000W.dat"}, iso, data_dir(),
+        {"--debug-menu", "--window", "640x480", "--window-pos", "0,0", "--input-script", local_map_row(),
+         "--menu-script", "450:key=F1,560:clickon=Help,590:wheel=200:300:-3,620:clickon=Change disc..."},
+        [&](test_support::Screen* screen) { return read_screen(screen); },
+        // The close comes while the check reads, a second a file: a slow disk.
+        [&](const test_support::ProgramResult& so_far) {
+            return has(so_far.out, "[disc] Change disc: checking the files of " + good);
+        },
+        {{"PORT_DISC_DIALOG", good}, {"PORT_DISC_CHECK_DELAY_MS", "1000"}});
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.ready) << run.seen << "\n" << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
+    EXPECT_FALSE(run.result.timed_out);
+    EXPECT_EQ(run.result.exit_code, 0) << run.result.err.substr(0, 4000);
+    EXPECT_TRUE(has(out, "[disc] Change disc: the check of " + good +
+                             " was stopped by the program's close: nothing was saved\n"))
+        << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
+    EXPECT_FALSE(has(out, "[menu] Change disc: ")) << "no answer after the close";
+    EXPECT_FALSE(has(out, "[relaunch] started")) << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
+    EXPECT_FALSE(has(test_support::read_text_file(data_dir() + "/talvor_qz.ini"), "disc.path = " + good));
+}
+
+// The run ends (here at its frame limit) while the image chosen in Change disc... has
+// its files read under the disc error, so that it is saved and the program is due to
+// start again on it; the X server ends meanwhile: the image is saved whole, and no new
+// copy starts to find no display.
+TEST_F(MapProgram, AnXServerThatEndsWithARelaunchDueStartsNoNewCopy) {
+    const std::string good = dir_.file("good.iso");
+    std::string error;
+    ASSERT_TRUE(testdisc::write_test_disc(good, error)) << error;
+    const std::string iso = dir_.file("qz.iso");
+    ASSERT_TRUE(test_support::write_disc_with_fault({"map000W.dat"}, iso, &error)) << error;
+    // DISPLAY names this server until it is stopped.
+    auto own = std::make_unique<test_support::Xvfb>(1280, 1024);
+    ASSERT_TRUE(own->running()) << own->error();
+    std::atomic<bool> ending = false, ended = false;
+    std::thread ender([&] {
+        for (int i = 0; i < 1200 && !ending; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!ending) return;
+        // The check goes on a tenth of a second a file: long enough to be under way.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        own.reset();
+        ended = true;
+    });
+    test_support::ProgramOptions options;
+    options.timeout_seconds = 120;
+    options.env_set["PORT_TURBO"] = "1";
+    options.env_set["PORT_DISC_DIALOG"] = good;
+    options.env_set["PORT_DISC_CHECK_DELAY_MS"] = "100";
+    options.on_output = [&](const test_support::ProgramResult& so_far, int) {
+        if (has(so_far.out, "[disc] Change disc: checking the files of " + good) &&
+            has(so_far.out, "[port] frame limit reached"))
+            ending = true;
+    };
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--disc", iso, "--debug-menu", "--window", "640x480", "--frames", "700", "--input-script", local_map_row(),
+         "--menu-script", "450:key=F1,560:clickon=Help,590:wheel=200:300:-3,620:clickon=Change disc..."},
+        data_dir(), options);
+    ender.join();
+    own.reset();
+    const std::string tail = r.out.substr(r.out.size() > 6000 ? r.out.size() - 6000 : 0);
+    ASSERT_TRUE(ended) << "the run never ended under the check:\n" << tail << r.err.substr(0, 4000);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << "signal " << r.signal << "\n" << r.err.substr(0, 4000);
+    EXPECT_TRUE(has(test_support::read_text_file(data_dir() + "/talvor_qz.ini"), "disc.path = " + good)) << tail;
+    EXPECT_TRUE(has(r.err, "talvor_qz: the display went away, so the program does not start the game again by "
+                           "itself: start it again once the display is back\n"))
+        << r.err.substr(0, 4000);
+    EXPECT_FALSE(has(r.out, "[relaunch] started")) << tail;
+    EXPECT_FALSE(has(r.err, "needs a display")) << r.err.substr(0, 4000);
 }
 
 // A debug script whose start block leaves the script's mode: the map waits in its

@@ -1,0 +1,140 @@
+// Draws whose vertices the game placed itself in the 3-D view: found in the stream
+// under a perspective projection only, paired with the previous tick's by what they
+// draw (alike ones by their motion), and their positions written part of the way
+// at a present and back whole after it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/base/byte_order.h"
+#include "port/src/framegen/placed.h"
+#include "port/src/framegen/stream_walk.h"
+#include "port/src/selftest/framegen_stream.h"
+
+namespace {
+
+struct Vertex {
+    float x, y, z;
+};
+struct Quad {
+    Vertex corners[4];
+    uint32_t colour;
+};
+
+Quad quad_at(float x, float y, float z, uint32_t colour = 0x40FF40FF) {
+    return {{{x - 1, y, z}, {x + 1, y, z}, {x + 1, y + 2, z}, {x - 1, y + 2, z}}, colour};
+}
+
+// A tick's stream: positions and a colour in each vertex, drawn as quads under a
+// perspective projection, or an orthographic one as the HUD's.
+FramegenTick tick_of(const std::vector<Quad>& quads, bool perspective = true) {
+    static fgtest_stream s;
+    fgtest_stream_reset(&s);
+    fgtest_stream_cp(&s, 0x50, 0x00002200);  // position and colour 0, both in the vertex
+    fgtest_stream_cp(&s, 0x70, 0x00016009);  // three floats; RGBA8
+    fgtest_stream_u8(&s, 0x10);
+    fgtest_stream_u32(&s, 0x00061020);
+    for (float p : {1.2f, 0.0f, 1.6f, 0.0f, -1.0f, -2.0f}) fgtest_stream_f32(&s, p);
+    fgtest_stream_u32(&s, perspective ? 0 : 1);
+    for (const Quad& q : quads) {
+        fgtest_stream_u8(&s, 0x80);
+        fgtest_stream_u16(&s, 4);
+        for (const Vertex& v : q.corners) {
+            fgtest_stream_f32(&s, v.x);
+            fgtest_stream_f32(&s, v.y);
+            fgtest_stream_f32(&s, v.z);
+            fgtest_stream_u32(&s, q.colour);
+        }
+    }
+    FramegenTick t{};
+    t.camera.rotation[3] = 1;
+    t.stream.assign(s.bytes, s.bytes + s.count);
+    EXPECT_EQ(framegen_walk_stream(&t, t.stream.data(), t.stream.size()), 1);
+    return t;
+}
+
+// The positions the stream now holds for placed draw `draw`.
+std::vector<float> positions(const FramegenTick& t, size_t draw) {
+    const FramegenPlacedDraw& d = t.placed[draw];
+    std::vector<float> out;
+    for (int v = 0; v < d.count; ++v)
+        for (int c = 0; c < 3; ++c)
+            out.push_back(platform::load_be_f32(t.stream.data() + d.data + size_t(v) * d.stride + d.position_at + 4 * c));
+    return out;
+}
+
+std::vector<float> flat(const Quad& q) {
+    std::vector<float> out;
+    for (const Vertex& v : q.corners) out.insert(out.end(), {v.x, v.y, v.z});
+    return out;
+}
+
+void expect_near(const std::vector<float>& got, const std::vector<float>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-5) << i;
+}
+
+TEST(PlacedDraws, AMovedDrawIsWrittenPartOfTheWayAndWholeAgainAfter) {
+    const Quad before = quad_at(0, 0, -20), after = quad_at(0.5f, 0.2f, -20);
+    const FramegenTick previous = tick_of({before});
+    FramegenTick later = tick_of({after});
+    ASSERT_EQ(later.placed.size(), 1u);
+    EXPECT_EQ(later.placed[0].stride, 16);
+    framegen_pair_placed(&later, previous);
+    ASSERT_EQ(later.placed_moving, std::vector<int32_t>{0});
+
+    EXPECT_EQ(framegen_write_placed(&later, 0.25f), 1u);
+    std::vector<float> quarter = flat(before);
+    const std::vector<float> whole = flat(after);
+    for (size_t i = 0; i < quarter.size(); ++i) quarter[i] += (whole[i] - quarter[i]) * 0.25f;
+    expect_near(positions(later, 0), quarter);
+    framegen_write_placed(&later, 1.0f);
+    expect_near(positions(later, 0), whole);
+}
+
+// A depth-sorted table draws alike quads in another order as they turn: each is
+// paired with the one it was, not with the one drawn at its place before.
+TEST(PlacedDraws, AlikeDrawsInAnotherOrderArePairedByTheirMotion) {
+    const Quad left = quad_at(-4, 0, -20), right = quad_at(4, 0, -20);
+    const Quad left_moved = quad_at(-3.8f, 0, -20), right_moved = quad_at(4.2f, 0, -20);
+    const FramegenTick previous = tick_of({left, right});
+    FramegenTick later = tick_of({right_moved, left_moved});
+    framegen_pair_placed(&later, previous);
+    EXPECT_EQ(later.placed[0].partner, 1);
+    EXPECT_EQ(later.placed[1].partner, 0);
+    ASSERT_EQ(later.placed_moving.size(), 2u);
+    framegen_write_placed(&later, 0.5f);
+    expect_near(positions(later, 0), flat(quad_at(4.1f, 0, -20)));
+    expect_near(positions(later, 1), flat(quad_at(-3.9f, 0, -20)));
+}
+
+TEST(PlacedDraws, WhatIsNotBlended) {
+    const Quad at_rest = quad_at(0, 0, -20);
+    const struct {
+        const char* what;
+        Quad later;
+        bool perspective;
+        bool paired;
+    } cases[] = {
+        {"a draw that stands still", at_rest, true, true},
+        {"a draw that jumped across the view", quad_at(30, 0, -20), true, true},
+        {"a draw of another colour", quad_at(0.5f, 0, -20, 0xFF0000FF), true, false},
+        {"the HUD, under an orthographic projection", quad_at(0.5f, 0, -20), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FramegenTick previous = tick_of({at_rest}, c.perspective);
+        FramegenTick later = tick_of({c.later}, c.perspective);
+        EXPECT_EQ(later.placed.size(), c.perspective ? 1u : 0u);
+        framegen_pair_placed(&later, previous);
+        EXPECT_TRUE(later.placed_moving.empty());
+        if (c.perspective) {
+            EXPECT_EQ(later.placed[0].partner >= 0, c.paired);
+        }
+        const std::vector<uint8_t> recorded = later.stream;
+        EXPECT_EQ(framegen_write_placed(&later, 0.5f), 0u);
+        EXPECT_EQ(later.stream, recorded) << "the stream is drawn as recorded";
+    }
+}
+
+}  // namespace
