@@ -20,6 +20,7 @@ struct Vertex {
 struct Quad {
     Vertex corners[4];
     uint32_t colour;
+    int rounds = 1;  // the corners drawn this many times over, in one draw
 };
 
 Quad quad_at(float x, float y, float z, uint32_t colour = 0x40FF40FF) {
@@ -46,13 +47,14 @@ FramegenTick tick_of(const std::vector<Quad>& quads, bool perspective = true, co
     fgtest_stream_u32(&s, perspective ? 0 : 1);
     for (const Quad& q : quads) {
         fgtest_stream_u8(&s, 0x80);
-        fgtest_stream_u16(&s, 4);
-        for (const Vertex& v : q.corners) {
-            fgtest_stream_f32(&s, v.x);
-            fgtest_stream_f32(&s, v.y);
-            fgtest_stream_f32(&s, v.z);
-            fgtest_stream_u32(&s, q.colour);
-        }
+        fgtest_stream_u16(&s, static_cast<uint16_t>(4 * q.rounds));
+        for (int round = 0; round < q.rounds; ++round)
+            for (const Vertex& v : q.corners) {
+                fgtest_stream_f32(&s, v.x);
+                fgtest_stream_f32(&s, v.y);
+                fgtest_stream_f32(&s, v.z);
+                fgtest_stream_u32(&s, q.colour);
+            }
     }
     FramegenTick t{};
     t.camera.rotation[3] = 1;
@@ -117,7 +119,16 @@ TEST(PlacedDraws, AlikeDrawsInAnotherOrderArePairedByTheirMotion) {
 }
 
 TEST(PlacedDraws, WhatIsNotBlended) {
-    const Quad at_rest = quad_at(0, 0, -20);
+    Quad at_rest = quad_at(0, 0, -20);
+    at_rest.rounds = 3;
+    Quad fewer_vertices = quad_at(0.5f, 0, -20);
+    fewer_vertices.rounds = 2;
+    Quad moved = quad_at(0.5f, 0, -20);
+    moved.rounds = 3;
+    Quad jumped = quad_at(30, 0, -20);
+    jumped.rounds = 3;
+    Quad recoloured = quad_at(0.5f, 0, -20, 0xFF0000FF);
+    recoloured.rounds = 3;
     const struct {
         const char* what;
         Quad later;
@@ -125,9 +136,10 @@ TEST(PlacedDraws, WhatIsNotBlended) {
         bool paired;
     } cases[] = {
         {"a draw that stands still", at_rest, true, true},
-        {"a draw that jumped across the view", quad_at(30, 0, -20), true, true},
-        {"a draw of another colour", quad_at(0.5f, 0, -20, 0xFF0000FF), true, false},
-        {"the HUD, under an orthographic projection", quad_at(0.5f, 0, -20), false, false},
+        {"a draw that jumped across the view", jumped, true, true},
+        {"a draw of another colour", recoloured, true, false},
+        {"a draw of alike vertices but fewer of them (a trail that shrank)", fewer_vertices, true, false},
+        {"the HUD, under an orthographic projection", moved, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
