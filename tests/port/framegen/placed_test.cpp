@@ -214,3 +214,36 @@ TEST(PlacedDraws, TheCameraIsPutBackOnlyIntoPositionsInTheViewsSpace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cloud of very many alike particles is drawn as recorded between ticks: paired
+// one by one, a cloud that swirls would be drawn as streaks across itself. A few
+// dozen are still paired by their motion.
+TEST(PlacedDraws, ACloudOfVeryManyAlikeDrawsIsDrawnAsRecorded) {
+    for (const int particles : {64, 65}) {
+        SCOPED_TRACE(particles);
+        std::vector<Quad> before, after;
+        for (int i = 0; i < particles; ++i) {
+            before.push_back(quad_at(float(i % 8) * 3, float(i / 8) * 3, -40));
+            after.push_back(quad_at(float(i % 8) * 3 + 0.2f, float(i / 8) * 3, -40));
+        }
+        const FramegenTick previous = tick_of(before);
+        FramegenTick later = tick_of(after);
+        ASSERT_EQ(later.placed.size(), size_t(particles));
+        framegen_pair_placed(&later, previous);
+        const std::vector<uint8_t> recorded = later.stream;
+        if (particles > 64) {
+            EXPECT_TRUE(later.placed_moving.empty());
+            EXPECT_EQ(framegen_write_placed(&later, 0.5f), 0u);
+            EXPECT_EQ(later.stream, recorded);
+        } else {
+            ASSERT_EQ(later.placed_moving.size(), size_t(particles));
+            framegen_write_placed(&later, 0.5f);
+            for (int i = 0; i < particles; ++i)
+                expect_near(positions(later, size_t(i)), flat(quad_at(float(i % 8) * 3 + 0.1f, float(i / 8) * 3, -40)));
+        }
+    }
+}
+
+}  // namespace
