@@ -64,15 +64,18 @@ void framegen_pair_placed(FramegenTick* cur, const FramegenTick& prev) {
     cur->placed_moving.clear();
     cur->placed_with_camera = cur->camera.moved != 0;
     if (cur->placed.empty() || prev.placed.empty()) return;
-    std::unordered_map<uint32_t, Alike> alike;
+    // Keyed with the vertex count too: two draws whose keys meet by chance but whose
+    // counts differ are never paired, so no pairing reads past the shorter one.
+    const auto alike_key = [](const FramegenPlacedDraw& d) { return uint64_t{d.key} << 32 | uint32_t(d.count); };
+    std::unordered_map<uint64_t, Alike> alike;
     try {
         cur->placed_previous.resize(cur->placed_values.size());
         cur->placed_target.resize(cur->placed_values.size());
         cur->placed_moving.reserve(cur->placed.size());
         alike.reserve(cur->placed.size() * 2);
-        for (size_t i = 0; i < cur->placed.size(); ++i) alike[cur->placed[i].key].now.push_back(int32_t(i));
+        for (size_t i = 0; i < cur->placed.size(); ++i) alike[alike_key(cur->placed[i])].now.push_back(int32_t(i));
         for (size_t i = 0; i < prev.placed.size(); ++i) {
-            auto found = alike.find(prev.placed[i].key);
+            auto found = alike.find(alike_key(prev.placed[i]));
             if (found != alike.end()) found->second.then.push_back(int32_t(i));
         }
     } catch (const std::bad_alloc&) {

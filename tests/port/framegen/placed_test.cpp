@@ -157,6 +157,22 @@ TEST(PlacedDraws, WhatIsNotBlended) {
     }
 }
 
+// Two draws whose keys meet by chance are still not paired when their vertex counts
+// differ: the later one's positions would be read past the end of the earlier one's.
+TEST(PlacedDraws, KeysThatMeetByChanceAreNotPairedAcrossVertexCounts) {
+    Quad fewer = quad_at(0, 0, -20);
+    fewer.rounds = 2;
+    Quad more = quad_at(0.5f, 0, -20);
+    more.rounds = 3;
+    const FramegenTick previous = tick_of({fewer});
+    FramegenTick later = tick_of({more});
+    ASSERT_EQ(later.placed.size(), 1u);
+    later.placed[0].key = previous.placed[0].key;
+    framegen_pair_placed(&later, previous);
+    EXPECT_LT(later.placed[0].partner, 0);
+    EXPECT_TRUE(later.placed_moving.empty());
+}
+
 // The camera's motion as the view's space sees it: a turn about the vertical, then a slide.
 std::vector<float> moved_by_camera(const Quad& q, float turn, float slide) {
     std::vector<float> out;
