@@ -1074,6 +1074,58 @@ TEST_F(Program, ACacheOrModsFolderThatIsNoFolderIsRefusedAndAModsFolderOnlyWithT
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
+// A memory card or mods folder in the settings file or the environment longer than a
+// setting holds is not taken: the start stops with exit code 2 rather than save to, or
+// read the mods of, the default folder beside the player's own. A folder named for the
+// run, or the mods off, leaves nothing to stop for.
+TEST_F(Program, AFolderOfTheSettingsFileOrTheEnvironmentThatIsNotTakenStopsTheStart) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    const std::string deep = dir_.file(std::string(1100, 'c'));
+    const auto refusal = [&](const std::string& of, const char* key, const char* instead) {
+        return of + " is not taken (" + key + ": the text is " + std::to_string(deep.size()) +
+               " bytes, longer than the 1023 a setting holds): the game would " + instead +
+               " in another folder. Give a shorter path to it (a link, say).\n";
+    };
+    const std::string in_file = " of the settings file " + data() + "/talvor_qz.ini (line 2)";
+    const std::string card_line = "[Memory card]\ncard.dir = " + deep + "\n";
+    const struct {
+        std::string ini;
+        std::map<std::string, std::string> env;
+        std::vector<std::string> args;
+        int exit_code;
+        std::string err;
+    } cases[] = {
+        {card_line, {}, {}, 2, refusal("The memory card folder" + in_file, "card.dir", "keep its saves")},
+        {"[Mods]\nmods.dir = " + deep + "\n", {}, {}, 2,
+         refusal("The mods folder" + in_file, "mods.dir", "look for the mods")},
+        {"", {{"PORT_CARD_DIR", deep}}, {}, 2,
+         refusal("The memory card folder of PORT_CARD_DIR", "card.dir", "keep its saves")},
+        {card_line, {}, {"--card-dir", dir_.file("cards")}, 0, ""},
+        {card_line, {{"PORT_CARD_DIR", dir_.file("cards")}}, {}, 0, ""},
+        {"[Mods]\nmods.dir = " + deep + "\n", {}, {"--no-mods"}, 0, ""},
+        {card_line + "card.dir = " + dir_.file("cards") + "\n", {}, {}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini.substr(0, 30) + testing::PrintToString(c.env) + testing::PrintToString(c.args));
+        fs::create_directories(data());
+        write_text_file(data() + "/talvor_qz.ini", c.ini);
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        for (const auto& [name, value] : c.env) options.env_set[name] = value;
+        std::vector<std::string> args = {"--disc", iso, "--frames", "2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramResult r = test_support::run_talvor(args, data(), options);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
+        if (!c.err.empty()) {
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+            EXPECT_EQ(r.out.find("[card] "), std::string::npos) << "the copy went on\n" << r.out;
+            EXPECT_FALSE(fs::exists(data() + "/user")) << "no card was made in the default folder";
+        }
+        fs::remove_all(data());
+    }
+}
+
 // A relaunch starts the next copy on the same folders: the first lets go of them
 // before it starts the next, which runs instead of saying the folder is in use.
 // "Back to the game" on the page of a refused replay is the relaunch here.
