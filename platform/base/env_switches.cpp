@@ -88,15 +88,19 @@ constexpr EnvSwitchInfo kSwitches[] = {
      "frame generation trace: 1 per tick, 2 stray pairs, 3 camera clusters and presents", EnvForm::WholeNumber},
     {FxForceB, "PORT_FX_FORCE_B", "this basic-attack effect module number in place of every other"},
     {FxGallery, "PORT_FX_GALLERY", "effect gallery: run the effect modules in turn in a battle, screenshots here"},
-    {FxGalleryAfter, "PORT_FX_GALLERY_AFTER", "effect gallery: battle frames before the first module (240)"},
+    {FxGalleryAfter, "PORT_FX_GALLERY_AFTER", "effect gallery: battle frames before the first module (240)",
+     EnvForm::WholeNumber},
     {FxGalleryArg, "PORT_FX_GALLERY_ARG", "effect gallery: the modules' start argument (0)"},
     {FxGalleryArgs, "PORT_FX_GALLERY_ARGS", "effect gallery: target and owner masks, hexadecimal X,Y (100,1)"},
-    {FxGalleryFirst, "PORT_FX_GALLERY_FIRST", "effect gallery: the list index of the first module (0)"},
+    {FxGalleryFirst, "PORT_FX_GALLERY_FIRST", "effect gallery: the list index of the first module (0)",
+     EnvForm::WholeNumber},
     {FxGalleryHudcam, "PORT_FX_GALLERY_HUDCAM", "effect gallery: set: start with whatever camera slot is selected"},
-    {FxGalleryMax, "PORT_FX_GALLERY_MAX", "effect gallery: frames after which a running module is stopped (400)"},
+    {FxGalleryMax, "PORT_FX_GALLERY_MAX", "effect gallery: frames after which a running module is stopped (400)",
+     EnvForm::WholeNumber},
     {FxGalleryMods, "PORT_FX_GALLERY_MODS", "effect gallery: the modules to show, b001,z310 (all)"},
     {FxGalleryShots, "PORT_FX_GALLERY_SHOTS", "effect gallery: module frames of the screenshots, N,M (12,30,60)"},
-    {FxGalleryTogether, "PORT_FX_GALLERY_TOGETHER", "effect gallery: how many listed modules start together, 1 to 4 (1)"},
+    {FxGalleryTogether, "PORT_FX_GALLERY_TOGETHER", "effect gallery: how many listed modules start together, 1 to 4 (1)",
+     EnvForm::WholeNumber},
     {FxGalleryWarm, "PORT_FX_GALLERY_WARM", "effect gallery: 0: no wait for the pipeline queue before the first", EnvForm::ZeroOrOne},
     {GpuBackendRaw, "PORT_GPU_BACKEND_RAW",
      "a graphics back end by its number (0 auto to 8 Null), in place of graphics.backend", EnvForm::WholeNumber,
@@ -136,7 +140,8 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {SelftestSkip, "PORT_SELFTEST_SKIP", "--selftest: leave out the named groups (comma-separated)"},
     {Settings, "PORT_SETTINGS", "the settings file (--settings)"},
     {ShaderMsg, "PORT_SHADER_MSG", "0: no shader preparation message; demo: show it; else the setting decides"},
-    {ShotDelayMs, "PORT_SHOT_DELAY_MS", "wait this many milliseconds before each screenshot", EnvForm::WholeNumber},
+    {ShotDelayMs, "PORT_SHOT_DELAY_MS", "wait this many milliseconds before each screenshot", EnvForm::WholeNumber,
+     {0, kEnvTestDelayMaxMs}},
     {SkipDepthCopy, "PORT_SKIP_DEPTH_COPY", "1: drop depth-format EFB copies with MSAA off too (see effects.md, MSAA)", EnvForm::ZeroOrOne},
     {SkipThpPlayerTest, "PORT_SKIP_THP_PLAYER_TEST", "--selftest: 1 leaves the movie player's checks out of the thp group", EnvForm::ZeroOrOne},
     {StallPressShot, "PORT_STALL_PRESS_SHOT",
@@ -286,11 +291,15 @@ bool env_value_fits(EnvForm form, const char* value, const char** expected) {
         if (value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) return digits(value + 2, "0123456789abcdefABCDEF");
         return digits(value, kDigits);
     case EnvForm::FrameOrScene: {
-        *expected = "a game frame N, or sS or sS+N (N frames after scene S begins)";
-        if (value[0] != 's' && value[0] != 'S') return digits(value, kDigits);
+        *expected = "a game frame N, or sS or sS+N (N frames after scene S begins), each up to 2147483647";
+        // Each number is read into an int: one past it would wrap to another frame.
+        const auto count = [&digits](const char* text) {
+            return digits(text, kDigits) && whole_value(text) <= kEnvWholeMax;
+        };
+        if (value[0] != 's' && value[0] != 'S') return count(value);
         const char* plus = std::strchr(value, '+');
         const std::string scene(value + 1, plus != nullptr ? static_cast<size_t>(plus - value - 1) : std::strlen(value + 1));
-        return digits(scene.c_str(), kDigits) && (plus == nullptr || digits(plus + 1, kDigits));
+        return count(scene.c_str()) && (plus == nullptr || count(plus + 1));
     }
     case EnvForm::Minimized: *expected = "0, 1 or offscreen"; return one_of({"0", "1", "offscreen"});
     case EnvForm::CamTest: *expected = "sweep or hold"; return one_of({"sweep", "hold"});

@@ -399,7 +399,11 @@ int32_t CardGciFolder::commit() {
             status_ = CARD_RESULT_IO_ERROR;
             return CARD_RESULT_IO_ERROR;
         }
-        return write_failure(error, true, e.written ? CardChange::save_details : CardChange::save);
+        if (!e.written) return write_failure(error, true, CardChange::save);
+        // The save's data landed since it was opened, so the game was saved: the game is
+        // told so, and the notice says that its icon and comment were not updated.
+        write_failure(error, true, CardChange::save_details);
+        return CARD_RESULT_OK;
     }
     return CARD_RESULT_OK;
 }

@@ -18,6 +18,9 @@ constexpr uint8_t kEnemyMarshal = 10, kEnemyLevel = 5;
 constexpr uint8_t kFadeFrames = 30, kHubFadeFrames = 16, kCameraFrames = 10;
 constexpr int16_t kEnemyX = -400;
 constexpr uint16_t kEngageRadius = 400;
+// A lost battle's branch is taken 20 frames before the engagement gives the map back;
+// the camera is the engagement's until then.
+constexpr uint16_t kEngagementEndFrames = 30;
 constexpr int kHubIcons = 20;
 constexpr int kStoryMessageStride = 32;  // each story's missions name messages of their own
 // Story v starts with a team of two monsters: its enemies are two as well, as an escape
@@ -86,6 +89,20 @@ MissionSpec disc_mission(int story, int number) {
            {{10, kEnemySlot}, {11, kDiscMissionArena}}),
         op(kDiscMissionWon, kMissionEnd, {}, {{2, 1}}),
     };
+    if (story == kDiscMissionLookAwayStory && number == kDiscMissionLookAwayNumber) {
+        const int l = kDiscMissionLookAway;
+        for (MissionCommand& c : m.commands)
+            if (c.index == kDiscMissionLoop + 1)
+                for (auto& [offset, value] : c.words)
+                    if (offset == 14) value = at(l);
+        m.commands.insert(m.commands.end(),
+                          {op(l, kWaitFrames, {{2, kEngagementEndFrames}}),
+                           op(l + 1, kCameraPoint,
+                              {{2, s16(kDiscMissionLookAwayX)}, {4, 0}, {6, s16(kDiscMissionLookAwayZ)}},
+                              {{14, kCameraFrames}}),
+                           op(l + 2, kWaitFrames, {{2, kDiscMissionLookAwayFrames}}),
+                           op(l + 3, kMissionEnd, {}, {{2, 1}})});
+    }
     return m;
 }
 

@@ -29,6 +29,15 @@ inline constexpr uint16_t kDiscMissionWaitFrames = 150;
 
 inline constexpr int kDiscMissionArmyBlock = 40;  // where the start block builds the army itself
 
+// One mission looks away after a battle the player did not win, before it ends: once the
+// engagement is over the camera turns to a place beside it and the map stays in view a
+// while, so that the cooldown over a player's unit that escaped hangs away from the
+// screen's middle. A won battle ends the mission at once, as the others do.
+inline constexpr int kDiscMissionLookAwayStory = 0, kDiscMissionLookAwayNumber = 4;  // a04
+inline constexpr int kDiscMissionLookAway = 32;  // the engagement's end waited for, the turn, the stay, the end
+inline constexpr int16_t kDiscMissionLookAwayX = 35, kDiscMissionLookAwayZ = 0;
+inline constexpr uint16_t kDiscMissionLookAwayFrames = 180;
+
 // Mission `number` (from 1) of a story; the number after the story's last mission is its ending.
 MissionSpec disc_mission(int story, int number);
 // The same mission given its army by its own script: the start block jumps to a block

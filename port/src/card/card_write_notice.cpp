@@ -89,7 +89,8 @@ void tell_save(const CardWriteFailure& failure, WriteTrouble trouble) {
 }
 
 // The save's data is on the card; only the header that names its icon and comment was
-// not rewritten, and the game, which hears only a failure, cannot say so.
+// not rewritten. The game, told that the save landed, says it was saved; this says
+// what was not.
 void tell_save_details(const CardWriteFailure& failure, WriteTrouble trouble) {
     const char* why = std::strerror(failure.error_number);
     const char* folder = failure.folder.c_str();

@@ -1,5 +1,6 @@
 // Writing one flight recording: the frame pictures on a small pool of writer
-// threads, presents.csv, ticks.csv, pairs.bin and summary.txt on the caller's.
+// threads, ticks.csv and pairs.bin on the caller's meanwhile, then presents.csv and
+// summary.txt, which say which pictures were written.
 //
 // Threads: the save thread (or the self-check's thread) and the writer threads
 // it starts; the job is read-only meanwhile.
@@ -45,6 +46,7 @@ bool write_whole(const std::string& path, const void* bytes, size_t size) {
 struct WriterShared {
     const flight::SaveJob* job;
     const std::vector<bool>* has_pixels;
+    std::vector<uint8_t>* picture_written;  // by frame: 1 once its PNG is on the disk
     std::atomic<size_t> next{0};
     std::atomic<int32_t> written{0};
     std::atomic<int32_t> failed{0};
@@ -64,12 +66,22 @@ struct Unwritten {
     bool has(const char* file) const {
         return std::find(files.begin(), files.end(), file) != files.end();
     }
+    // In the order a recording's files are listed, whatever order they were written in.
+    std::vector<std::string> in_order() const;
 };
 
 constexpr const char* kPresentsCsv = "presents.csv";
 constexpr const char* kTicksCsv = "ticks.csv";
 constexpr const char* kPairsBin = "pairs.bin";
 constexpr const char* kSummaryTxt = "summary.txt";
+constexpr const char* kRecordingFiles[] = {kPresentsCsv, kTicksCsv, kPairsBin, kSummaryTxt};
+
+std::vector<std::string> Unwritten::in_order() const {
+    std::vector<std::string> out;
+    for (const char* file : kRecordingFiles)
+        if (has(file)) out.push_back(file);
+    return out;
+}
 
 // "a", "a and b", "a, b and c".
 std::string listed(const std::vector<std::string>& items) {
@@ -94,6 +106,7 @@ void flight_png_worker(WriterShared* shared) {
         if (!png_encode_rgb8(f->pixels.get(), f->width, f->height, png)) {
             ++shared->failed;
         } else if (write_whole(shared->job->folder + "/frames" + name, png.data(), png.size())) {
+            (*shared->picture_written)[i] = 1;
             ++shared->written;
         } else {
             int none = 0;
@@ -103,19 +116,23 @@ void flight_png_worker(WriterShared* shared) {
     }
 }
 
-std::string presents_csv(const flight::SaveJob& job, const std::vector<bool>& has_pixels, uint64_t t_base) {
+std::string presents_csv(const flight::SaveJob& job, const std::vector<bool>& has_pixels,
+                         const std::vector<uint8_t>& picture_written, uint64_t t_base) {
     std::string out =
         "n,file,seq,tick,index_in_tick,path,alpha,interpolated,t_ms,begin_wait_ms,total_ms,gap_ms,done_ms,"
         "width,height,note\n";
     for (size_t i = 0; i < job.frames.size(); ++i) {
         const FlightFrame* f = job.frames[i];
         char file[32] = "";
-        if (has_pixels[i]) std::snprintf(file, sizeof file, "frames/f%05d.png", static_cast<int>(i + 1));
+        if (picture_written[i]) std::snprintf(file, sizeof file, "frames/f%05d.png", static_cast<int>(i + 1));
         const uint64_t done = f->done_ns.load();
         char done_ms[32] = "";
         if (done != 0) std::snprintf(done_ms, sizeof done_ms, "%.3f", (static_cast<double>(done) - t_base) * 1e-6);
         const double gap = i > 0 ? (static_cast<double>(f->start_ns) - job.frames[i - 1]->start_ns) * 1e-6 : 0.0;
-        const char* note = has_pixels[i] ? "" : f->failure != nullptr ? f->failure : "the pixels had not arrived";
+        const char* note = picture_written[i] ? ""
+                           : has_pixels[i]    ? "the picture could not be written"
+                           : f->failure != nullptr ? f->failure
+                                                   : "the pixels had not arrived";
         append(out, "%d,%s,%llu,%u,%d,%s,%.4f,%d,%.3f,%.3f,%.3f,%.3f,%s,%u,%u,%s\n", static_cast<int>(i + 1), file,
                static_cast<unsigned long long>(f->seq), static_cast<uint32_t>(f->tick), f->index_in_tick,
                f->path == 1 ? "framegen" : "live", f->alpha, f->interpolated,
@@ -143,13 +160,16 @@ std::string ticks_csv(const flight::SaveJob& job, uint64_t t_base) {
     return out;
 }
 
-std::string summary(const flight::SaveJob& job, int32_t written, int32_t failed, const Unwritten& unwritten) {
+std::string summary(const flight::SaveJob& job, const std::vector<bool>& has_pixels, int32_t failed,
+                    const Unwritten& unwritten) {
     const int frames = static_cast<int>(job.frames.size());
+    // A picture that could not be written still had its pixels: the line below says so.
+    const int with_pixels = static_cast<int>(std::count(has_pixels.begin(), has_pixels.end(), true));
     int from_framegen = 0;
     for (const FlightFrame* f : job.frames) from_framegen += f->path == 1 ? 1 : 0;
     std::string out = "Flight recorder\n===============\n";
     append(out, "frames: %d (%d with pixels, %d without), %d from frame generation and %d from the live 30 Hz path\n",
-           frames, written, frames - written, from_framegen, frames - from_framegen);
+           frames, with_pixels, frames - with_pixels, from_framegen, frames - from_framegen);
     if (frames > 0) append(out, "size of a frame: %ux%u\n", job.frames[0]->width, job.frames[0]->height);
     const double span =
         frames >= 2 ? (static_cast<double>(job.frames.back()->start_ns) - job.frames[0]->start_ns) * 1e-9 : 0;
@@ -170,7 +190,7 @@ std::string summary(const flight::SaveJob& job, int32_t written, int32_t failed,
     if (!files.empty()) out += "\n";
     out += "  frames/       the frames as PNG, named like the n column of presents.csv\n";
     if (!unwritten.files.empty() || failed > 0) {
-        std::vector<std::string> missing(unwritten.files.begin(), unwritten.files.end());
+        std::vector<std::string> missing = unwritten.in_order();
         if (failed > 0) missing.push_back(std::to_string(failed) + " of the frames");
         const int error = unwritten.error != 0 ? unwritten.error : EIO;
         out += "\nnot written: " + listed(missing) + " (" + std::strerror(error) + ")\n";
@@ -197,7 +217,8 @@ FlightExportResult flight_export(const flight::SaveJob& job) {
     std::vector<bool> has_pixels(job.frames.size());
     for (size_t i = 0; i < job.frames.size(); ++i)
         has_pixels[i] = job.frames[i]->pixel_state.load() == kPixelsArrived && job.frames[i]->pixels != nullptr;
-    WriterShared shared{.job = &job, .has_pixels = &has_pixels};
+    std::vector<uint8_t> picture_written(job.frames.size(), 0);
+    WriterShared shared{.job = &job, .has_pixels = &has_pixels, .picture_written = &picture_written};
     const int writers = std::max(1, std::min(kWritersMax, SDL_GetNumLogicalCPUCores() / 2));
     std::vector<std::thread> threads;
     for (int i = 0; i < writers; ++i) threads.emplace_back(flight_png_worker, &shared);
@@ -208,29 +229,30 @@ FlightExportResult flight_export(const flight::SaveJob& job) {
         const bool written = write_whole(job.folder + "/" + file, bytes, size);
         unwritten.note(written, file, platform::io::last_write_error());
     };
-    const std::string presents = presents_csv(job, has_pixels, t_base);
-    write_file(kPresentsCsv, presents.data(), presents.size());
     const std::string ticks = ticks_csv(job, t_base);
     write_file(kTicksCsv, ticks.data(), ticks.size());
     const std::vector<uint8_t> pairs = pairs_file_build(job.ticks, static_cast<uint32_t>(job.ticks.size()));
     write_file(kPairsBin, pairs.data(), pairs.size());
     for (std::thread& t : threads) t.join();
+    // Once the pictures are written: a row names only a picture that is there.
+    const std::string presents = presents_csv(job, has_pixels, picture_written, t_base);
+    write_file(kPresentsCsv, presents.data(), presents.size());
     result.written = shared.written.load();
     const int32_t failed = shared.failed.load();
     if (unwritten.error == 0) unwritten.error = shared.first_error.load();
-    const std::string text = summary(job, result.written, failed, unwritten);
+    const std::string text = summary(job, has_pixels, failed, unwritten);
     write_file(kSummaryTxt, text.data(), text.size());
     result.without = static_cast<int32_t>(job.frames.size()) - result.written;
     result.ok = failed == 0 && unwritten.files.empty();
     if (!result.ok) {
-        std::vector<std::string> missing(unwritten.files.begin(), unwritten.files.end());
+        std::vector<std::string> missing = unwritten.in_order();
         if (failed > 0)
             missing.push_back(std::to_string(failed) + " of " + std::to_string(failed + result.written) + " frames");
         // What did land is said too: a player then knows what the folder holds.
         std::vector<std::string> landed;
         if (result.written > 0)
             landed.push_back(std::to_string(result.written) + (result.written == 1 ? " frame" : " frames"));
-        for (const char* file : {kPresentsCsv, kTicksCsv, kPairsBin, kSummaryTxt})
+        for (const char* file : kRecordingFiles)
             if (!unwritten.has(file)) landed.push_back(file);
         const std::string before = "Could not write the whole recording to ";
         result.message = before + job.folder + ": " + listed(missing) +

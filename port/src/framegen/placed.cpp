@@ -83,7 +83,7 @@ void framegen_pair_placed(FramegenTick* cur, const FramegenTick& prev) {
         const float* now = &cur->placed_values[d.first];
         float* target = &cur->placed_target[d.first];
         for (int v = 0; v < d.count; ++v) {
-            if (cur->placed_with_camera) without_camera(cur->camera, now + 3 * v, target + 3 * v);
+            if (cur->placed_with_camera && d.in_view) without_camera(cur->camera, now + 3 * v, target + 3 * v);
             else std::copy(now + 3 * v, now + 3 * v + 3, target + 3 * v);
         }
     }
@@ -111,7 +111,9 @@ void framegen_pair_placed(FramegenTick* cur, const FramegenTick& prev) {
             jumped = !std::isfinite(apart) || !std::isfinite(far) || apart > reach * far;
             moved = moved || apart > 0;
         }
-        if (jumped || !moved) continue;
+        // One that stands in the world while the camera moves is still written: the
+        // camera's motion is put back into it as into the scenery.
+        if (jumped || (!moved && !(cur->placed_with_camera && d.in_view))) continue;
         std::copy(then, then + 3 * d.count, cur->placed_previous.begin() + d.first);
         cur->placed_moving.push_back(static_cast<int32_t>(i));
     }
@@ -132,7 +134,7 @@ uint32_t framegen_write_placed(FramegenTick* tick, float alpha) {
                 out[c] = whole ? tick->placed_values[first + c]
                                : then + (tick->placed_target[first + c] - then) * alpha;
             }
-            if (at.active) {
+            if (at.active && d.in_view) {
                 double moved[3];
                 for (int r = 0; r < 3; ++r)
                     moved[r] = at.r[r * 3] * out[0] + at.r[r * 3 + 1] * out[1] + at.r[r * 3 + 2] * out[2] + at.t[r];

@@ -11,7 +11,8 @@
 #include "port/src/framegen/tick.h"
 
 // Pairs the tick's placed draws with the previous tick's (its camera estimated
-// already) and lists those that move without a jump.
+// already) and lists those that move without a jump, and those in the view's space
+// while the camera moves.
 void framegen_pair_placed(FramegenTick* current, const FramegenTick& previous);
 // Writes the listed draws' positions at alpha into the stream (1 or more: as
 // recorded); the draws written.

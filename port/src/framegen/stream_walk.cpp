@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "platform/base/byte_order.h"
@@ -88,6 +89,10 @@ struct Walker {
     int32_t draws = 0;
     bool perspective = false;  // the projection in force is the 3-D view's (none known: no)
     bool placed_lost = false;
+    // The position matrix the draws use, -1 while this stream has not set it, and what
+    // this stream loaded into each: 0 nothing, 1 the identity, 2 another matrix.
+    int32_t position_matrix = -1;
+    uint8_t position_loaded[kPositionMemoryEnd / 12] = {};
 
     // Where a vertex of `format` carries its position as three floats, or -1.
     int32_t float_position(uint32_t format) const {
@@ -127,6 +132,7 @@ struct Walker {
         d.position_at = static_cast<uint16_t>(at);
         d.partner = -1;
         d.first = static_cast<uint32_t>(tick->placed_values.size());
+        d.in_view = position_matrix < 0 || position_loaded[position_matrix] != 2 ? 1 : 0;
         // What it draws, without where: colours, texture coordinates, the primitive.
         uint32_t h = fnv_word(fnv_word(fnv_word(kFnvBasis, op), count), stride);
         for (uint32_t v = 0; v < std::min(count, kPlacedHashVertices); ++v) {
@@ -170,6 +176,10 @@ struct Walker {
         m.draw_ordinal = -1;
         m.run = -1;
         for (uint32_t i = 0; i < count; ++i) m.values[i] = platform::load_be_f32(bytes + value_offset + 4 * i);
+        if (kind == FramegenKind::Position && id < std::size(position_loaded)) {
+            static constexpr float kIdentity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+            position_loaded[id] = std::equal(m.values, m.values + 12, kIdentity) ? 1 : 2;
+        }
         if (kind == FramegenKind::Projection) {
             m.context_key = viewport_hash;
             m.occurrence = next_occurrence(static_cast<uint32_t>(kind), id, viewport_hash);
@@ -323,6 +333,10 @@ struct Walker {
             } else if (op >= 0x08 && op <= 0x0F) {
                 if (left < 6) return fail("CP overrun", i);
                 layout.load_cp(bytes[i + 1], load_be32(bytes + i + 2));
+                if (bytes[i + 1] == platform::gx::cp::kMatrixIndexA) {
+                    const uint32_t row = load_be32(bytes + i + 2) & 0x3F;  // three rows a position matrix
+                    position_matrix = row % 3 == 0 && row / 3 < std::size(position_loaded) ? int32_t(row / 3) : -1;
+                }
                 i += 6;
             } else if (op >= 0x10 && op <= 0x17) {
                 if (left < 5) return fail("XF header overrun", i);

@@ -70,6 +70,10 @@ struct FramegenPlacedDraw {
     uint32_t key;
     uint32_t first;  // of its positions in the tick's placed_values, three a vertex
     int32_t partner;
+    // Its positions are in the view's space (its position matrix is the identity, or
+    // not known): the camera's motion is in them. Under another matrix (the view's,
+    // for positions in the world) that matrix carries the camera.
+    uint8_t in_view;
 };
 
 enum class TexRefKind : uint8_t { Read = 0, CopyDestination = 1, Release = 2 };

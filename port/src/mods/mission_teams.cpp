@@ -128,9 +128,9 @@ int32_t mission_teams_check(ModSet& set) {
             int32_t required_by = -1, allowed_by = -1;
             const uint32_t required = mission_value(set, story, m, "required", disc.required, &required_by) & kEveryTeam;
             const uint32_t allowed = mission_value(set, story, m, "allowed", disc.allowed, &allowed_by) & kEveryTeam;
+            uint32_t at_hub = owned;
+            const int32_t end = script != nullptr ? hub_briefing_walk(*script, &at_hub) : -1;
             if (required_by >= 0 || allowed_by >= 0) {
-                uint32_t at_hub = owned;
-                const int32_t end = script != nullptr ? hub_briefing_walk(*script, &at_hub) : -1;
                 const uint32_t missing = required & ~at_hub;
                 for (int32_t team = 0; required_by >= 0 && team < kTeams; ++team) {
                     if (!(missing & (1u << team))) continue;
@@ -160,7 +160,9 @@ int32_t mission_teams_check(ModSet& set) {
                     ++warnings;
                 }
             }
-            owned |= teams_given(script.get());
+            // A team the briefing takes away is gone for the missions after it, unless the
+            // script gives it again somewhere.
+            owned = (end >= 0 ? at_hub : owned) | teams_given(script.get());
         }
     }
     return warnings;

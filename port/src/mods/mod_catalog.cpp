@@ -553,10 +553,11 @@ void copy_text(char* out, size_t size, const std::string& text) { platform::copy
 void mod_info_fill(const ModRecord& mod, ModInfo* out) {
     std::memset(out, 0, sizeof *out);
     copy_text(out->folder, sizeof out->folder, mod.folder_name);
-    copy_text(out->name, sizeof out->name, mod.name);
-    copy_text(out->author, sizeof out->author, mod.author);
-    copy_text(out->version, sizeof out->version, mod.version);
-    copy_text(out->description, sizeof out->description, mod.description);
+    // mod.ini's texts are the modder's bytes: an escape code or a bell is shown, not sent to the page.
+    copy_text(out->name, sizeof out->name, printable_text(mod.name));
+    copy_text(out->author, sizeof out->author, printable_text(mod.author));
+    copy_text(out->version, sizeof out->version, printable_text(mod.version));
+    copy_text(out->description, sizeof out->description, printable_text(mod.description));
     copy_text(out->folder_path, sizeof out->folder_path, mod.folder_path);
     out->enabled = 1;
     out->whole_files = mod.whole_files;
@@ -569,7 +570,7 @@ void mod_info_fill(const ModRecord& mod, ModInfo* out) {
     std::string text;
     for (size_t r = 0; r < mod.requires_list.size() && text.size() < sizeof out->requires_text - 1; ++r) {
         if (r) text += ", ";
-        text += mod.requires_list[r];
+        text += printable_text(mod.requires_list[r]);
         if (mod.requires_index[r] < 0) text += " (not installed)";
     }
     copy_text(out->requires_text, sizeof out->requires_text, text);

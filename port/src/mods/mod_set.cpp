@@ -218,8 +218,9 @@ uint64_t drop_disabled_requires(ModSet& set, const ModCatalog& catalog, int32_t 
 
 void fill_row(const ModRecord& record, ModInfoRow* row) {
     copy_text(row->folder, sizeof row->folder, record.folder_name);
-    copy_text(row->name, sizeof row->name, record.name);
-    copy_text(row->version, sizeof row->version, record.version);
+    // The manifest's lines are split at tabs: a tab or a control byte of mod.ini is shown as \xNN.
+    copy_text(row->name, sizeof row->name, printable_text(record.name));
+    copy_text(row->version, sizeof row->version, printable_text(record.version));
     copy_text(row->folder_path, sizeof row->folder_path, record.folder_path);
 }
 

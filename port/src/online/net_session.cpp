@@ -50,6 +50,8 @@ const char* const kNoAnswer =
     "network version)";
 // What a host that stops hosting while a guest's join is checked tells that guest.
 const char* const kStoppedHosting = "the host stopped hosting";
+// What a host that gave up waiting for a guest's answer to its greeting tells that guest.
+const char* const kAnswerTooLate = "this game did not answer the host's greeting in time";
 const char* const kOlderGuest = "a guest with an older program (network version 5 or before) tried to join: both need the same program";
 
 int g_network_users = 0;
@@ -572,9 +574,19 @@ void NetSession::pump() {
     deliver_queues(false);
 
     const uint64_t now = now_ns();
-    if ((state_ == NetState::CheckingCode || state_ == NetState::Measuring) && now - state_since_ns_ > kHandshakeLimitNs) {
+    const uint64_t handshake_limit_ns =
+        handshake_limit_ms_ > 0 ? static_cast<uint64_t>(handshake_limit_ms_) * kNsPerMs : kHandshakeLimitNs;
+    if ((state_ == NetState::CheckingCode || state_ == NetState::Measuring) && now - state_since_ns_ > handshake_limit_ns) {
         if (is_host_ && state_ == NetState::CheckingCode) {
-            if (peer_ != nullptr) enet_peer_disconnect(peer_, 0);
+            // No channel for a leave yet: the guest is refused in words, once, before the
+            // disconnect, so that it does not read a lost connection.
+            if (peer_ != nullptr && peer_->state == ENET_PEER_STATE_CONNECTED) {
+                uint8_t refusal[1 + kMaxRefusalText];
+                send_raw(refusal, write_refusal(kAnswerTooLate, refusal), false, true);
+                end_text_ = "a guest did not answer this host's greeting in time";
+                std::printf("[net] guest refused: %s\n", end_text_.c_str());
+                enet_peer_disconnect_later(peer_, 0);
+            }
         } else {
             // Said before the disconnect: alone, it would read there as this side's program
             // leaving unsaid.

@@ -161,6 +161,9 @@ public:
     // The test hook of a changed program: the next ordered message this side seals is sent
     // with its last byte changed, as a relay on the way could change it before the keyed check.
     void spoil_next_for_test() { spoil_next_ = true; }
+    // The test hook of a short handshake: the limit on checking the join code and measuring
+    // the connection (20 s) becomes ms, so that a test need not wait that long.
+    void set_handshake_limit_for_test(int32_t ms) { handshake_limit_ms_ = ms; }
 
     // The self test's reach into a live channel, to show that a replayed or changed
     // message ends the session: a plaintext sealed as this side's next ordered
@@ -251,6 +254,7 @@ private:
     // nobody on the way can make one.
     bool other_disconnected_ = false;
     bool spoil_next_ = false, cut_due_ = false;
+    int32_t handshake_limit_ms_ = 0;  // 0: the program's own limit
     void cut_now();
     ENetHost* enet_ = nullptr;
     ENetPeer* peer_ = nullptr;

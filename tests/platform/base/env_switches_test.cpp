@@ -78,6 +78,10 @@ TEST(EnvSwitches, AValueNotOfItsSwitchsFormReadsAsUnset) {
         {EnvSwitch::GpuLoseAt, "99999999999999999999999", false},
         {EnvSwitch::Seed, "0xFFFFFFFF", true},   {EnvSwitch::Seed, "0x100000000", false},
         {EnvSwitch::Turbo, "1", true},           {EnvSwitch::Turbo, "no", false},
+        {EnvSwitch::ShotDelayMs, "60000", true}, {EnvSwitch::ShotDelayMs, "2147483647", false},
+        // A frame that an int does not hold would wrap to another one (4294967297 to 1).
+        {EnvSwitch::FlightSaveAt, "2147483647", true}, {EnvSwitch::FlightSaveAt, "4294967297", false},
+        {EnvSwitch::FlightSaveAt, "s4294967298", false}, {EnvSwitch::FlightSaveAt, "s2+4294967297", false},
     };
     for (const auto& c : cases) {
         const char* name = platform::env_switch_info(c.which).name;

@@ -728,8 +728,8 @@ TEST_F(Program, RefusedEnvironmentSwitchIsReportedAndStartUpGoesOn) {
         {"PORT_PIPELINE_WAIT_MS", "1e3", "not a whole number", "(PORT_PIPELINE_WAIT_MS)"},
         {"PORT_TURBO", "no", "not 0 or 1", "unpaced"},
         {"PORT_SEED", "xyz", "not a whole number, or 0x and hexadecimal digits", nullptr},
-        {"PORT_FLIGHT_SAVE_AT", "s2+x", "not a game frame N, or sS or sS+N (N frames after scene S begins)",
-         nullptr},
+        {"PORT_FLIGHT_SAVE_AT", "s2+x",
+         "not a game frame N, or sS or sS+N (N frames after scene S begins), each up to 2147483647", nullptr},
     };
     for (const auto& w : wrong) options.env_set[w.name] = w.value;
     options.env_set["PORT_MOUSE_ENABLE"] = "1";

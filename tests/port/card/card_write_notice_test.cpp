@@ -179,7 +179,8 @@ TEST(CardWriteNotice, AStatusThatFailsAfterTheDataSaysTheGameWasSaved) {
             const test_support::FailingDisk disk(ENOSPC);
             result = CARDSetStatus(0, info.file_no, &status);
         });
-        EXPECT_EQ(result, platform::card::CARD_RESULT_NO_SPACE);
+        // The game hears that it was saved when its data was.
+        EXPECT_EQ(result, c.data_written ? platform::card::CARD_RESULT_OK : platform::card::CARD_RESULT_NO_SPACE);
         EXPECT_EQ(err.find("was written") != std::string::npos, c.data_written) << err;
         ASSERT_EQ(menu_toast_count(), 1);
         EXPECT_EQ(menu_toast_at(0)->text, c.notice);

@@ -217,6 +217,27 @@ TEST(FlightExport, AFileThatCannotBeWrittenIsNamedWithItsReasonAndTheRecordingIs
               std::string::npos);
 }
 
+// A picture that cannot be written (a folder in its place) while the text files land:
+// the save names it with the reason, the summary still counts its frame as one with
+// pixels and names it as not written, and presents.csv names no picture for it.
+TEST(FlightExport, APictureThatCannotBeWrittenIsNotListedAsWrittenNorAsAFrameWithoutPixels) {
+    test_support::TempDir dir;
+    OneFrameJob one(dir.file("picture"));
+    ASSERT_TRUE(std::filesystem::create_directories(one.job.folder + "/frames/f00001.png"));
+    const FlightExportResult r = flight_export(one.job);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "Could not write the whole recording to " + one.job.folder +
+                             ": 1 of 1 frames were not written (Is a directory); presents.csv, ticks.csv, pairs.bin "
+                             "and summary.txt were written");
+    const std::string summary = read_all(one.job.folder + "/summary.txt");
+    EXPECT_NE(summary.find("frames: 1 (1 with pixels, 0 without)"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("\nnot written: 1 of the frames (Is a directory)\n"), std::string::npos) << summary;
+    const std::vector<std::string> rows = test_support::lines_of(read_all(one.job.folder + "/presents.csv"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].find("frames/f00001.png"), std::string::npos) << rows[1];
+    EXPECT_NE(rows[1].find(",the picture could not be written"), std::string::npos) << rows[1];
+}
+
 TEST(FlightExport, TheSummaryAndTheDeveloperPageNameOnlyFilesThatExist) {
     test_support::TempDir dir;
     OneFrameJob one(dir.file("named"));

@@ -13,6 +13,7 @@
 #include "platform/dvd/disc_image/image_writer.h"
 #include "tests/support/disc_fixture.h"
 #include "tests/support/map_ground.h"
+#include "tests/support/mod_folder.h"
 #include "tests/support/port_program_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen.h"
@@ -230,6 +231,25 @@ TEST_F(StartMissionTestDisc, ALaterMissionsHubPartEndsAtItsBriefing) {
         EXPECT_TRUE(has(r.err, std::string("[hub] \"") + mission + ".lsc\": loaded; the script runs from command 0\n"))
             << r.err;
     }
+}
+
+// A mod whose first mission allows only team 1, which a new game does not own: map=1
+// refuses to set out as START on the world map menu does, naming the mission's team,
+// and neither deploys the story's team 0 nor starts the map.
+TEST_F(StartMissionTestDisc, MapStartRefusesAnArmyOfATeamTheModsMissionDoesNotAllow) {
+    test_support::ModsFolder mods;
+    mods.put("army/data/mission.toml", "[mission.0.0]\nallowed = 2\n");
+    test_support::ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    options.timeout_seconds = 180;
+    options.ready = [](const test_support::ProgramResult& so_far) { return has(so_far.out, "[missionsel] map=1: "); };
+    const test_support::ProgramResult r = test_support::run_talvor(
+        {"--mods-dir", mods.path(), "--disc", dir_.file("qz.iso"), "--start-mission", "a01,map=1"}, data_dir(), options);
+    ASSERT_TRUE(r.ready) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "[missionsel] map=1: no team this mission allows is yours (team 1): no unit can set out, "
+                           "the map does not start\n"))
+        << r.out;
+    EXPECT_FALSE(has(r.out, "the mission's map starts")) << r.out;
 }
 
 // In a01's hub the Cheats page is used with the keys alone, as a player does: Right

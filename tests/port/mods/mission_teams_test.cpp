@@ -69,11 +69,19 @@ TEST_F(MissionTeams, ARequiredOrAllowedTeamTheStoryDoesNotOwnByThenIsTheModsWarn
         }
         return m;
     };
+    // The first mission's briefing taking team 0's marshal away at its second command.
+    const auto briefing_takes_team_0 = [] {
+        MissionSpec m = testdisc::disc_mission(0, 1);
+        for (testdisc::MissionCommand& c : m.commands)
+            if (c.index == 1) c = {1, 0, testdisc::kTake, {}, {{2, 0}, {3, 0}}};
+        return m;
+    };
     struct Case {
         const char* what;
-        std::function<MissionSpec()> script;
-        const char* mission;  // the mod's [mission.0.0] section
+        std::function<MissionSpec()> script;  // a01's
+        const char* mission;  // the mod's section's values
         std::vector<std::string> warned;
+        const char* section = "[mission.0.0]";
     };
     const Case cases[] = {
         {"allowed: only a team the story lacks", [] { return testdisc::disc_mission(0, 1); }, "allowed = 2\n",
@@ -88,13 +96,18 @@ TEST_F(MissionTeams, ARequiredOrAllowedTeamTheStoryDoesNotOwnByThenIsTheModsWarn
          "allowed = 2\nrequired = 2\n", {}},
         {"allowed: a team the briefing would give behind a command the hub does not run",
          [&] { return briefing_gives(true); }, "allowed = 2\nrequired = 2\n", {kRequires1, kOnlyTeam1}},
+        {"allowed: the next mission's only team, which the briefing before takes away", briefing_takes_team_0,
+         "allowed = 1\n",
+         {"mission a02 allows only team 0, which story a does not own by then: Diro Veza Du can deploy none, and the "
+          "world map menu's START refuses to set out"},
+         "[mission.0.1]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test_support::ModsFolder mods;
         const std::vector<uint8_t> script = testdisc::build_mission_script(c.script());
         mods.put("army/files/a01.lsc", std::string(script.begin(), script.end()));
-        mods.put("army/data/mission.toml", std::string("[mission.0.0]\n") + c.mission);
+        mods.put("army/data/mission.toml", std::string(c.section) + "\n" + c.mission);
         ModCatalog* catalog = nullptr;
         ModSet* set = nullptr;
         const std::string said = test_support::capture_stdout([&] {

@@ -12,6 +12,7 @@
 
 #include "port/src/gamedata/asset_catalog.h"
 #include "port/src/mods/mod_catalog.h"
+#include "port/src/mods/mod_set.h"
 #include "port/src/system/os_services.h"
 #include "tests/support/mod_folder.h"
 #include "tests/support/run_program.h"
@@ -341,6 +342,31 @@ TEST(ModCatalog, ModIniInAnotherEncodingOrPastItsFieldsIsSaid) {
     EXPECT_EQ(m.warnings, 3) << scan.out;
     EXPECT_NE(scan.out.find("mod.ini line 1: the author is longer than 63 bytes"), std::string::npos) << scan.out;
     EXPECT_NE(scan.out.find("mod.ini line 3: the description is longer than 255 bytes"), std::string::npos);
+}
+
+// mod.ini's texts reach the Mods page and the manifest's tab-separated lines with their
+// control bytes shown as \xNN: an escape code, a bell or a tab of the modder's is never sent raw.
+TEST(ModCatalog, ModIniTextsWithControlBytesAreShownPrintable) {
+    ModsFolder mods;
+    mods.put("m/mod.ini", "name = Fen\x1B[31m\nauthor = Bo\x07\nversion = 1\t2\ndescription = wet\x1B[2J\n"
+                          "requires = gone\x07\n");
+    mods.folder("m/data");
+    Scan scan(mods.path());
+    ModInfo info;
+    ASSERT_TRUE(mods_catalog_get(scan.catalog, 0, &info));
+    EXPECT_STREQ(info.name, "Fen\\x1B[31m");
+    EXPECT_STREQ(info.author, "Bo\\x07");
+    EXPECT_STREQ(info.version, "1\\x092");
+    EXPECT_STREQ(info.description, "wet\\x1B[2J");
+    EXPECT_STREQ(info.requires_text, "gone\\x07 (not installed)");
+    ModSet* set = nullptr;
+    test_support::capture_stdout([&] { set = mods_resolve(scan.catalog, "", "", 1); });
+    ASSERT_NE(set, nullptr);
+    ModInfoRow row{};
+    ASSERT_EQ(mods_enabled_rows(set, &row, 1), 1);
+    EXPECT_STREQ(row.name, "Fen\\x1B[31m");
+    EXPECT_STREQ(row.version, "1\\x092");
+    mods_set_release(set);
 }
 
 // A folder name is said by what is wrong with it: not UTF-8 (a Latin-1 archive's), or past 95 bytes.

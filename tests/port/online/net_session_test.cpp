@@ -422,6 +422,59 @@ TEST(NetSession, AGuestThatRefusesTheHostsProofSaysSoBeforeItDisconnects) {
     EXPECT_EQ(host.status().end_text, "the other player's game received a message that it could not accept");
 }
 
+// A side that gives up while the connection is measured (the other stopped answering) says
+// its leave before it disconnects: the other side reads that player leaving from the leave,
+// not from a disconnect that no leave came before. Each side in turn gives up, pumped alone
+// so that the other cannot answer in time.
+TEST(NetSession, ASideThatGivesUpWhileMeasuringSaysItsLeaveFirst) {
+    for (const bool host_gives_up : {true, false}) {
+        SCOPED_TRACE(host_gives_up ? "the host gives up" : "the guest gives up");
+        NetSession host, guest;
+        const int port = host_somewhere(host, options("Anna", "ABCDEFGH"));
+        std::string error;
+        ASSERT_EQ(guest.join(address(port), options("Bert", "ABCDEFGH"), error), 0) << error;
+        ASSERT_TRUE(pump_until({&host, &guest}, [&] {
+            return host.state() == NetState::Measuring && guest.state() == NetState::Measuring &&
+                   !host.status().other_name.empty() && !guest.status().other_name.empty();
+        }));
+        NetSession& giving_up = host_gives_up ? host : guest;
+        NetSession& other = host_gives_up ? guest : host;
+        giving_up.set_handshake_limit_for_test(200);
+        test_support::capture_stdout(
+            [&] { ASSERT_TRUE(pump_until({&giving_up}, [&] { return giving_up.state() == NetState::Ended; })); });
+        EXPECT_EQ(giving_up.status().end_reason, NetEndReason::ConnectionLost);
+        EXPECT_EQ(giving_up.status().end_text, "the connection was set up but the other side stopped answering");
+        const std::string out = test_support::capture_stdout(
+            [&] { pump_until({&host, &guest}, [&] { return other.state() == NetState::Ended; }); });
+        ASSERT_EQ(other.state(), NetState::Ended) << out;
+        EXPECT_EQ(other.status().end_reason, NetEndReason::OtherLeft) << other.status().end_text;
+        EXPECT_EQ(other.status().end_text, std::string(host_gives_up ? "Anna" : "Bert") + " left the game");
+        EXPECT_EQ(out.find("without a leave"), std::string::npos) << out;
+    }
+}
+
+// A host that gives up on a guest whose reply to its greeting has not come has no channel
+// for a leave yet: it refuses that guest in words, not as a lost connection, and goes on hosting.
+TEST(NetSession, AHostThatGivesUpOnAJoinTellsTheGuestAndGoesOnHosting) {
+    NetSession host, guest;
+    const int port = host_somewhere(host, options("Anna", "ABCDEFGH"));
+    std::string error;
+    ASSERT_EQ(guest.join(address(port), options("Bert", "ABCDEFGH"), error), 0) << error;
+    // The host pumps last: it has sent its greeting, which the guest has not read yet.
+    ASSERT_TRUE(pump_until({&guest, &host}, [&] { return host.state() == NetState::CheckingCode; }));
+    host.set_handshake_limit_for_test(200);
+    // The guest, not pumped, sends no reply in time.
+    const auto given_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    ASSERT_TRUE(pump_until({&host}, [&] { return std::chrono::steady_clock::now() >= given_up; }));
+    ASSERT_TRUE(pump_until({&host, &guest}, [&] {
+        return guest.state() == NetState::Ended && host.state() == NetState::WaitingForGuest;
+    })) << net_state_name(host.state()) << ", " << net_state_name(guest.state());
+    EXPECT_EQ(guest.status().end_reason, NetEndReason::Refused);
+    EXPECT_EQ(guest.status().end_text,
+              "the host refused the connection: this game did not answer the host's greeting in time");
+    EXPECT_EQ(host.status().end_text, "a guest did not answer this host's greeting in time");
+}
+
 // An end that is this side's own (it ran out of memory, or it refused a leave that is not
 // one of its network version's) is told to the other side before the transport's
 // disconnect, so that both end with the same sentence for nobody: the disconnect alone

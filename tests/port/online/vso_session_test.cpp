@@ -378,6 +378,10 @@ TEST_F(VsoSessionTest, AConnectionLostDuringTheSeriesWinsItUnlessThisSideStoodSt
          "Anna lost the connection: you win the series.", 0},
         {"out of step", 0, false, online::NetEndReason::OutOfStep, VsoState::Battle, VsoState::Closed,
          "The games went out of step.", -1},
+        // This side's own program cut the connection with no leave: the other side counts it
+        // as this side leaving, and so does this side's page, never as a win of its own.
+        {"cut here, running", 0, false, online::NetEndReason::EndedHere, VsoState::Pick, VsoState::Closed,
+         "This game ended the connection to Anna without a leave: Anna wins the series.", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -417,6 +421,52 @@ TEST_F(VsoSessionTest, AConnectionLostDuringTheSeriesWinsItUnlessThisSideStoodSt
     test_support::capture_stdout([] { vso_pump(); });
     EXPECT_EQ(s.state, VsoState::End);
     EXPECT_EQ(s.end_text, "Anna has left.");
+    // Nor does this side's own cut, which its end text says as its own.
+    s.connection_ended = true;
+    s.end_reason = online::NetEndReason::EndedHere;
+    test_support::capture_stdout([] { vso_pump(); });
+    EXPECT_EQ(s.state, VsoState::End);
+    EXPECT_EQ(s.end_text, "This game ended the connection to Anna without a leave.");
+}
+
+// This side's own cut in a round already decided at its verdict keeps that round as its card
+// said and forfeits only the rest of the series; before the lockstep ran, nothing is forfeited.
+TEST_F(VsoSessionTest, ACutOfThisSidesOwnKeepsADecidedRoundAndForfeitsOnlyWhatALeaveWould) {
+    VsoSession& s = vso_session();
+    VersusDriver& d = battle_of_round_one(1, "Anna", "format = best_of 3\n");
+    d.result_reached = true;
+    d.result_ends_series = false;
+    s.connection_ended = true;
+    s.end_reason = online::NetEndReason::EndedHere;
+    std::string out = test_support::capture_stdout([] { vso_pump(); });
+    EXPECT_EQ(s.state, VsoState::Closed) << out;
+    EXPECT_EQ(s.closing_text,
+              "This game ended the connection to Anna without a leave after round 1's result; that round counts as "
+              "it was decided, and the rest of the series is forfeited: Anna wins the series.")
+        << out;
+    VersusStatus core{};
+    versus_get_status(&core);
+    ASSERT_NE(core.series, nullptr);
+    EXPECT_EQ(core.series->played, 1) << out;
+    EXPECT_EQ(core.series->state, static_cast<uint8_t>(VersusSeriesState::Forfeited)) << out;
+    EXPECT_EQ(core.series->forfeiter, 1) << out;
+    test_support::capture_stdout([] { versus_end_session(0); });
+
+    // At the first picks, before any lockstep: the sentence alone, the series untouched.
+    queue_series("format = best_of 3\n");
+    s = VsoSession{};
+    s.state = VsoState::Pick;
+    s.side = 1;
+    s.other_name = "Anna";
+    s.session_process = true;
+    s.connection_ended = true;
+    s.end_reason = online::NetEndReason::EndedHere;
+    out = test_support::capture_stdout([] { vso_pump(); });
+    EXPECT_EQ(s.state, VsoState::Closed) << out;
+    EXPECT_EQ(s.closing_text, "This game ended the connection to Anna without a leave.") << out;
+    versus_get_status(&core);
+    ASSERT_NE(core.series, nullptr);
+    EXPECT_EQ(core.series->state, static_cast<uint8_t>(VersusSeriesState::Running)) << out;
 }
 
 // A session closed without a winner during a round (out of step, a refused message) calls

@@ -13,6 +13,8 @@
 #include "port/core/src/game/effect/effect_runtime.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
+#include "port/src/online/net_session.h"
+#include "port/src/session/pad_hook.h"
 #include "port/src/settings/settings.h"
 #include "port/src/versus/versus_online.h"
 #include "port/src/versus/versus_view.h"
@@ -290,6 +292,42 @@ TEST_F(VersusFreeCamera, ZLetGoWithoutCameraInputReachesTheGameAsAPress) {
     EXPECT_EQ(pad.buttons, kZ);
     EXPECT_EQ(pad.cstick_x, 100);
     settings_set_int("versus.free_camera", 1);
+    SBL_CObjEndCurrent();
+}
+
+// In an online battle the Z that the free camera gives back to the game is in the
+// pad sent to the other player: the lockstep plays it on both sides on one tick.
+TEST_F(VersusFreeCamera, ZGivenBackToTheGameIsThePadTheOtherPlayerGets) {
+    model_test_memory();
+    effect_camera_init();
+    effect_runtime_init();
+    versus_view_register_settings();
+    const Vec eye = {0, 150, 260}, interest = {0, 0, 0};
+    ASSERT_EQ(effect_camera_set_view(0, &eye, &interest), 1);
+    ASSERT_EQ(effect_camera_select(0), 1);
+    constexpr uint16_t kZ = 0x0010;
+    online::Lockstep& lockstep = online::net_session().lockstep();
+    std::vector<uint16_t> sent;
+    test_support::capture_stdout([&] {
+        vscam_pad_filter(nullptr);
+        vscam_frame(0);
+        vscam_frame(1);
+        lockstep.start(0, 1);
+        // Z down, Z let go, then nothing: the pad each tick sends is the one the game
+        // reads a tick later, here and on the other side.
+        for (const uint16_t buttons : {kZ, uint16_t{0}, uint16_t{0}}) {
+            PadStatus status[4] = {};
+            status[0].buttons = buttons;
+            int clamp = 0;
+            versus_pad_hook(status, 0xF0000000u, &clamp);
+            vscam_frame(1);
+            lockstep.end_tick();
+            sent.push_back(versus_last_pad(0).buttons);
+        }
+        lockstep.stop();
+        vscam_frame(0);
+    });
+    EXPECT_EQ(sent, (std::vector<uint16_t>{0, 0, kZ})) << "tick 2 plays the press sent on tick 1";
     SBL_CObjEndCurrent();
 }
 

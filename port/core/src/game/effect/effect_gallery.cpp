@@ -66,9 +66,11 @@ struct Gallery {
 
 Gallery g;
 
+// A count switch as the table reads it: a value of another form, or one past what an
+// int holds, is said at start and left out, so the fallback stands.
 int32_t number(EnvSwitch which, int32_t fallback) {
-    const char* value = platform::env_switch_nonempty(which);
-    return value != nullptr ? std::atoi(value) : fallback;
+    uint64_t value = 0;
+    return platform::env_switch_whole(which, value) ? static_cast<int32_t>(value) : fallback;
 }
 
 // A row is listed when its name stands at the start of the value or right after a comma.
@@ -143,15 +145,10 @@ void fxgallery_config() {
     for (uint32_t i = 0; i < kEffectModuleRows && g.count < kFxGalleryListMax; ++i)
         if (mods == nullptr || named(mods, table[i].name)) g.list[g.count++] = &table[i];
     g.next = number(EnvSwitch::FxGalleryFirst, 0);
-    if (g.next < 0) {
-        std::printf("[fxgallery] PORT_FX_GALLERY_FIRST=%d is not a list index (0 or more): the gallery starts at its "
-                    "first module\n",
-                    g.next);
-        g.next = 0;
-    }
     if (const char* masks = platform::env_switch_nonempty(EnvSwitch::FxGalleryArgs))
         std::sscanf(masks, "%x,%x", &g.target_mask, &g.owner_mask);
-    g.argument = number(EnvSwitch::FxGalleryArg, 0);
+    if (const char* argument = platform::env_switch_nonempty(EnvSwitch::FxGalleryArg)) g.argument = std::atoi(argument);
+    else g.argument = 0;
     g.max_frames = number(EnvSwitch::FxGalleryMax, kDefaultMaxFrames);
     g.after_frames = number(EnvSwitch::FxGalleryAfter, kDefaultAfterFrames);
     std::memcpy(g.shots, kDefaultShots, sizeof kDefaultShots);

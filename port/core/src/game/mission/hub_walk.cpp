@@ -35,11 +35,10 @@ bool waits(uint8_t op) { return one_of(op, kWaitingOps, std::size(kWaitingOps));
 // script started is not the script's, so the walk cannot follow it.
 enum class Walk { through, held, unknown };
 
-constexpr uint8_t kOpFadeIn = 13, kOpFadeOut = 14;
-
-// `top`: the hub's start without a story mission, whose screen stays black until the
-// script's first fade; what the script leaves undone after it, the hub's own menus do not need.
-Walk walk_from(const MissionScript& s, int32_t pc, int32_t mode, bool top, char* why, size_t size) {
+// From either start the hub's menu is there only once the briefing's block end is
+// reached (it marks the story mission under way), so a stop on the way holds the hub
+// for good, with its screen faded in or not.
+Walk walk_from(const MissionScript& s, int32_t pc, int32_t mode, char* why, size_t size) {
     // Each command taken, in order, and whether it ends the hub's frame.
     std::map<std::pair<int32_t, int32_t>, size_t> seen;
     std::vector<bool> waited;
@@ -49,16 +48,20 @@ Walk walk_from(const MissionScript& s, int32_t pc, int32_t mode, bool top, char*
                           kMissionScriptCommands);
             return Walk::held;
         }
-        // Going round with a wait on the way is the script's own waiting; without one,
-        // the hub refuses the frame that never ends, every frame.
+        // The hub's commands have no test to leave a round by: a round never reaches the
+        // briefing's end. Without a wait in it, the hub refuses its frame every frame too.
         if (const auto [at, fresh] = seen.try_emplace({pc, mode}, waited.size()); !fresh) {
-            for (size_t i = at->second; i < waited.size(); ++i)
-                if (waited[i]) return Walk::through;
-            std::snprintf(why, size, "its commands from %d on go round without a wait, which the hub refuses", pc);
+            bool waiting = false;
+            for (size_t i = at->second; i < waited.size(); ++i) waiting = waiting || waited[i];
+            if (waiting)
+                std::snprintf(why, size, "its commands from %d on go round for good, never to the briefing's end", pc);
+            else
+                std::snprintf(why, size, "its commands from %d on go round without a wait, which the hub refuses", pc);
             return Walk::held;
         }
         const HubCmd& cmd = s.commands[pc];
-        waited.push_back(cmd.kind == kCmdCommand && waits(cmd.op));
+        // A block end outside a briefing steps on, but it ends the frame as well.
+        waited.push_back(cmd.kind == kCmdBlockEnd || (cmd.kind == kCmdCommand && waits(cmd.op)));
         if (cmd.kind == kCmdMarker) {
             mode = cmd.arg.w[0];
             ++pc;
@@ -81,7 +84,6 @@ Walk walk_from(const MissionScript& s, int32_t pc, int32_t mode, bool top, char*
                 return Walk::held;
             }
         }
-        if (top && (op == kOpFadeIn || op == kOpFadeOut)) return Walk::through;
         if (op == kOpGoto) {
             pc = script_index_of(cmd.arg.w[0]);
         } else if (op == kOpReturn || op == kOpRestart) {
@@ -109,8 +111,8 @@ bool hub_script_gets_through(const MissionScript& script, char* why, size_t size
     if (size > 0) why[0] = 0;
     // Without a story mission under way the hub runs the script from its top; with
     // one (back from Diro Veza Du, a save loaded), its briefing from entry_a.
-    if (walk_from(script, 0, kScriptModeHub, true, why, size) == Walk::held) return false;
-    return walk_from(script, script_index_of(script.entry_a), kScriptModeBriefing, false, why, size) != Walk::held;
+    if (walk_from(script, 0, kScriptModeHub, why, size) == Walk::held) return false;
+    return walk_from(script, script_index_of(script.entry_a), kScriptModeBriefing, why, size) != Walk::held;
 }
 
 bool hub_script_bytes_get_through(const void* bytes, char* why, size_t size) {

@@ -1,12 +1,11 @@
 #pragma once
 // Whether the hub can play a mission script, read from the script alone before it
-// runs it, followed as the hub's interpreter steps it from each of its starts: from
-// the top without a story mission under way, the script reaches its first fade (the
-// hub's screen is black until then); from `entry_a` with one, the briefing's block
-// end, where the hub waits for the player. Otherwise it stops for good on a command
-// the hub never passes (one it does not run, a record of no kind, an operand it
-// refuses, a place outside the script, a round without a wait), and the hub would
-// wait there. Any thread: it reads only the script given.
+// runs it, followed as the hub's interpreter steps it from each of its starts (the
+// top without a story mission under way, `entry_a` with one): the script reaches the
+// briefing's block end, where the hub shows its menu and waits for the player, or it
+// stops for good on a command the hub never passes (one it does not run, a record of
+// no kind, an operand it refuses, a place outside the script) or in a round, and the
+// hub would wait there. Any thread: it reads only the script given.
 #include <cstddef>
 
 struct MissionScript;

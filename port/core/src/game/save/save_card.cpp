@@ -633,8 +633,13 @@ int32_t card_load_step() {
             }
             const int32_t result = CARDDelete(w.channel, w.file_name);
             if (!final_result(result)) return kCardStepRunning;
-            // A disk too full to move the save aside is a full card, not a damaged one.
-            w.message = result == 0 ? kMsgDeleted : result == kNoSpace ? kMsgNoSpace : kMsgIoError;
+            // A delete the card cannot take is told as a save it cannot take: a disk too full
+            // to move the save aside is a full card, a folder that refuses writes cannot be
+            // saved to; neither is a damaged card.
+            w.message = result == 0              ? kMsgDeleted
+                        : result == kNoSpace     ? kMsgNoSpace
+                        : result == kNoPermission ? kMsgCannotWrite
+                                                 : kMsgIoError;
             play(result == 0 ? kSoundSuccess : kSoundError);
             go(23);
             return kCardStepRunning;

@@ -36,7 +36,8 @@ struct AsidePlace {
     uint8_t team;        // kNoPlace: in no team
     uint8_t slot;
     uint8_t flags;       // the monster's own roster flags, which its record holds as 0
-    uint8_t unused[15];
+    uint8_t ranks[2];    // the rank places it held, a bit for each (entry * 3 + place)
+    uint8_t unused[13];
 };
 static_assert(sizeof(AsidePlace) == sizeof(RosterEntry));
 
@@ -44,7 +45,25 @@ struct AsideMonster {
     uint64_t key;
     RosterEntry record;  // flags as the monster has them in play
     uint8_t team, slot;
+    uint16_t ranks = 0;
 };
+
+constexpr int32_t kRankPlaces = 3;
+static_assert(kRankEntries * kRankPlaces <= 16, "a set-aside monster's rank places fit its two bytes");
+
+uint8_t* rank_monster_at(uint8_t* data, int32_t entry, int32_t place) {
+    return data + offsetof(SaveCtx, rank) + sizeof(RankEntry) * static_cast<size_t>(entry) +
+           sizeof(RankEntry::Pair) * static_cast<size_t>(place) + offsetof(RankEntry::Pair, monster);
+}
+
+// The rank places a saved extra id holds.
+uint16_t ranks_of(uint8_t* data, int32_t id) {
+    uint16_t ranks = 0;
+    for (int32_t r = 0; r < kRankEntries; ++r)
+        for (int32_t p = 0; p < kRankPlaces; ++p)
+            if (platform::load_le16(rank_monster_at(data, r, p)) == id) ranks |= uint16_t(1u << (r * kRankPlaces + p));
+    return ranks;
+}
 
 uint8_t* roster_at(uint8_t* data, int32_t id) {
     return data + offsetof(SaveCtx, roster) + sizeof(RosterEntry) * static_cast<size_t>(id);
@@ -123,6 +142,7 @@ int32_t write_aside(uint8_t* data, const std::vector<AsideMonster>& aside, std::
         place.team = m.team;
         place.slot = m.slot;
         place.flags = m.record.flags;
+        platform::store_le16(place.ranks, m.ranks);
         RosterEntry record = m.record;
         record.flags = 0;
         std::memcpy(roster_at(data, kMonsterDiscCount + j - 1), &place, sizeof place);
@@ -183,7 +203,8 @@ NewMonsterRemap save_remap_new_monsters(uint8_t* data, bool from_version_1) {
         if (keys[size_t(e)] != kAsideKey) continue;
         AsidePlace place;
         std::memcpy(&place, saved.data() + sizeof(RosterEntry) * size_t(e), sizeof place);
-        AsideMonster m{keys[size_t(e) + 1], saved_record(e + 1), place.team, place.slot};
+        AsideMonster m{keys[size_t(e) + 1], saved_record(e + 1), place.team, place.slot,
+                       platform::load_le16(place.ranks)};
         m.record.flags = place.flags;
         const int32_t i = place.magic == kAsideMagic && m.key != 0 ? current_index(m.key) : -1;
         if (i >= 0 && i < kNewMonsterCount) back.push_back(m);
@@ -197,6 +218,7 @@ NewMonsterRemap save_remap_new_monsters(uint8_t* data, bool from_version_1) {
         if (i < 0 || i >= kNewMonsterCount) {
             AsideMonster m{key, saved_record(e), kNoPlace, kNoPlace};
             place_of(data, kMonsterDiscCount + e, &m.team, &m.slot);
+            m.ranks = ranks_of(data, kMonsterDiscCount + e);
             aside.push_back(m);
             ++counts.set_aside;
             continue;
@@ -232,9 +254,8 @@ NewMonsterRemap save_remap_new_monsters(uint8_t* data, bool from_version_1) {
         }
     }
     for (int32_t r = 0; r < kRankEntries; ++r) {
-        uint8_t* entry = data + offsetof(SaveCtx, rank) + sizeof(RankEntry) * static_cast<size_t>(r);
-        for (int32_t p = 0; p < 3; ++p) {
-            uint8_t* at = entry + sizeof(RankEntry::Pair) * static_cast<size_t>(p) + offsetof(RankEntry::Pair, monster);
+        for (int32_t p = 0; p < kRankPlaces; ++p) {
+            uint8_t* at = rank_monster_at(data, r, p);
             const uint16_t id = platform::load_le16(at);
             if (id == kRankNone || !extra_id(id)) continue;
             const uint16_t now = mapping[id - kMonsterDiscCount];
@@ -251,6 +272,12 @@ NewMonsterRemap save_remap_new_monsters(uint8_t* data, bool from_version_1) {
         if (!give_place(data, m, uint16_t(kMonsterDiscCount + i)))
             record.flags = uint8_t((record.flags & kRosterOwnedSeen) | (kTeamNoneBits << 2));
         std::memcpy(roster_at(data, kMonsterDiscCount + i), &record, sizeof record);
+        // Its rank places too, where nothing took them meanwhile.
+        for (int32_t r = 0; r < kRankEntries; ++r)
+            for (int32_t p = 0; p < kRankPlaces; ++p)
+                if ((m.ranks & (1u << (r * kRankPlaces + p))) != 0 &&
+                    platform::load_le16(rank_monster_at(data, r, p)) == kRankNone)
+                    platform::store_le16(rank_monster_at(data, r, p), uint16_t(kMonsterDiscCount + i));
         ++counts.given_back;
     }
     for (int32_t j = 0; j < kNewMonsterCount; ++j) keys[size_t(j)] = current_key(j);

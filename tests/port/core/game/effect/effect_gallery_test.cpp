@@ -151,19 +151,25 @@ TEST_F(EffectGallery, NothingStartsPastTheListOrWithoutTheFolder) {
               "[fxgallery] 233 modules, first 233, masks b=100 c=1, create argument 0, into out\n");
 }
 
-TEST_F(EffectGallery, ANegativeFirstIndexIsRefusedAndTheListStartsAtItsHead) {
-    setenv("PORT_FX_GALLERY", "out", 1);
-    setenv("PORT_FX_GALLERY_MODS", "b007", 1);
-    setenv("PORT_FX_GALLERY_FIRST", "-3", 1);
-    setenv("PORT_FX_GALLERY_AFTER", "0", 1);
-    setenv("PORT_FX_GALLERY_SHOTS", "x", 1);
-    testing::internal::CaptureStdout();
-    run(0, 0, kBattle);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[fxgallery] PORT_FX_GALLERY_FIRST=-3 is not a list index (0 or more): the gallery starts at its first "
-              "module\n"
-              "[fxgallery] 1 modules, first 0, masks b=100 c=1, create argument 0, into out\n"
-              "[fxgallery] b007: started in slot 3 at frame 0\n");
+// A first index that is no whole number, or one past what an int holds, which would
+// wrap to another index (4294967297 to 1), is left out as the start says: the list
+// starts at its head.
+TEST_F(EffectGallery, AFirstIndexNotOfItsFormIsLeftOutAndTheListStartsAtItsHead) {
+    for (const char* first : {"-3", "4294967297"}) {
+        SCOPED_TRACE(first);
+        setenv("PORT_FX_GALLERY", "out", 1);
+        setenv("PORT_FX_GALLERY_MODS", "b007", 1);
+        setenv("PORT_FX_GALLERY_FIRST", first, 1);
+        setenv("PORT_FX_GALLERY_AFTER", "0", 1);
+        setenv("PORT_FX_GALLERY_SHOTS", "x", 1);
+        testing::internal::CaptureStdout();
+        run(0, 0, kBattle);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "[fxgallery] 1 modules, first 0, masks b=100 c=1, create argument 0, into out\n"
+                  "[fxgallery] b007: started in slot 3 at frame 0\n");
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(EffectGallery, LeavingTheBattleForgetsTheRunningModuleOnce) {

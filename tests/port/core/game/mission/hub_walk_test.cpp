@@ -13,16 +13,19 @@ namespace {
 
 class HubWalk : public MapScript {
 public:
-    // Whether the hub's interpreter, started as the hub starts it, stops for good
-    // within a number of frames (it says so once on standard error).
+    // Whether the hub's interpreter, started as the hub starts it, fails to stand at
+    // the briefing's block end after a number of frames, where the hub's menu comes.
     bool interpreter_holds(bool story_mission) {
         save_set_flags(story_mission ? kSaveStoryMission : 0);
         hub_script_start();
         HubScriptHost host{};
         testing::internal::CaptureStderr();
         for (int frame = 0; frame < 60; ++frame) hub_script_run_frame(host);
-        const std::string err = testing::internal::GetCapturedStderr();
-        return err.find("for good") != std::string::npos || err.find("refused") != std::string::npos;
+        testing::internal::GetCapturedStderr();
+        const ScriptCtx& c = *map_get_script_ctx();
+        const bool at_briefing_end = c.pc >= 0 && c.pc < kMissionScriptCommands &&
+                                     map_cmd(c.pc)->kind == kCmdBlockEnd && c.mode == kScriptModeBriefing;
+        return !at_briefing_end;
     }
     // A briefing the hub plays to its end: mode 2, a variable set, the block end.
     void briefing_at(int32_t n) {
@@ -38,7 +41,6 @@ TEST_F(HubWalk, FindsWhereTheHubStopsForGoodAsItsInterpreterDoes) {
         const char* what;
         std::function<void(HubWalk&)> write;
         const char* why;  // empty: the hub gets through
-        bool script_stops_after_the_hubs_screen = false;
     } cases[] = {
         {"a briefing from the top and from entry_a",
          [](HubWalk& t) {
@@ -77,14 +79,23 @@ TEST_F(HubWalk, FindsWhereTheHubStopsForGoodAsItsInterpreterDoes) {
              map_get_script()->entry_a = off(5);
          },
          "its command 5 (kind 0x21) is no command the hub runs"},
-        {"a round with a wait in it is the script's own waiting",
+        // The hub has no test to leave a round by.
+        {"a round with a wait in it",
          [](HubWalk& t) {
              t.op(0, 25).w(2, 2);
              t.op(1, 27).w(2, off(0));
              t.briefing_at(2);
              map_get_script()->entry_a = off(2);
          },
-         ""},
+         "its commands from 0 on go round for good, never to the briefing's end"},
+        {"a round through a block end outside a briefing",
+         [](HubWalk& t) {
+             t.map_cmd(0)->kind = kCmdBlockEnd;
+             t.op(1, 27).w(2, off(0));
+             t.briefing_at(2);
+             map_get_script()->entry_a = off(2);
+         },
+         "its commands from 0 on go round for good, never to the briefing's end"},
         {"a round without a wait",
          [](HubWalk& t) {
              t.op(0, 28).b(2, 1).b(3, 1);
@@ -93,8 +104,8 @@ TEST_F(HubWalk, FindsWhereTheHubStopsForGoodAsItsInterpreterDoes) {
              map_get_script()->entry_a = off(2);
          },
          "its commands from 0 on go round without a wait, which the hub refuses"},
-        // The hub's screen is up once the top's fade came: the script's stop after it
-        // holds nothing of the hub's.
+        // The hub's screen is up after the top's fade, but its menu comes only at the
+        // briefing's end.
         {"a stop after the top's fade",
          [](HubWalk& t) {
              t.op(0, 13).b(2, 0).b(3, 0);
@@ -102,7 +113,18 @@ TEST_F(HubWalk, FindsWhereTheHubStopsForGoodAsItsInterpreterDoes) {
              t.briefing_at(2);
              map_get_script()->entry_a = off(2);
          },
-         "", true},
+         "its command 1 (opcode 18) is no command the hub runs"},
+        {"a fade, a wait, a talk, a sound and an icon on the way",
+         [](HubWalk& t) {
+             t.op(0, 13).b(2, 0).b(3, 0);
+             t.op(1, 25).w(2, 2);
+             t.op(2, 22).w(2, 0xFFFF);
+             t.op(3, 64).w(2, 0x9002);
+             t.op(4, 37).b(2, 3);
+             t.briefing_at(5);
+             map_get_script()->entry_a = off(5);
+         },
+         ""},
         {"a stop before the top's fade",
          [](HubWalk& t) {
              t.op(0, 18).b(2, 0).b(3, 3);
@@ -120,9 +142,9 @@ TEST_F(HubWalk, FindsWhereTheHubStopsForGoodAsItsInterpreterDoes) {
         const bool through = hub_script_gets_through(*map_get_script(), why, sizeof why);
         EXPECT_EQ(through, c.why[0] == 0);
         EXPECT_STREQ(why, c.why);
-        // The interpreter stops in one of its two starts where the walk says the hub is held.
+        // From one of its two starts the interpreter misses the briefing's end where the walk says held.
         const bool holds = interpreter_holds(false) || interpreter_holds(true);
-        EXPECT_EQ(holds, !through || c.script_stops_after_the_hubs_screen);
+        EXPECT_EQ(holds, !through);
     }
 }
 

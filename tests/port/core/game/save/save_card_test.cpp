@@ -5,9 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/card/card_api.h"
+#include "platform/card/card_write_failure.h"
+#include "platform/os/os_files.h"
 #include "platform/base/byte_order.h"
 #include "platform/start/platform.h"
 #include "port/core/src/game/data/game_tables.h"
@@ -260,41 +263,106 @@ TEST_F(SaveCard, AFullDiskIsAFullCardAndNotADamagedOne) {
     }
 }
 
-// Deleting a damaged save on a disk too full to move it aside: the box says the card
-// is full (1601), not that it is damaged (1596), and the save is still there.
-TEST_F(SaveCard, ADeleteOnAFullDiskIsAFullCardAndNotADamagedOne) {
+// The save's data lands and the disk fills before its icon and comment are written:
+// the save is there for the next load, so the box says the game was saved (1607), as
+// the notice beside it does, never that it could not be saved or that the card is
+// damaged; a first save and one over a save alike.
+TEST_F(SaveCard, ASaveWhoseDataLandedIsSavedThoughItsIconAndCommentAreNot) {
+    for (const bool earlier_save : {false, true}) {
+        SCOPED_TRACE(earlier_save ? "over an earlier save" : "a first save");
+        test_support::TempDir user;
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = user.path().c_str();
+        CARDInit("GQWE", "Z9");
+        if (earlier_save) {
+            ASSERT_EQ(save_game(), kCardStepFinished);
+        }
+        save_set_gold(4321);
+        // The disk fills the moment the data has landed.
+        platform::card::set_write_done_hook([](const std::string&) { platform::os::fail_flushes_for_tests(ENOSPC); });
+        std::vector<int32_t> states;
+        int32_t message = 0;
+        int frame_in_prompt = 0, frames_saved = 0;
+        const int32_t result = run([] { return card_save_step(0); },
+                                   [&](int32_t state) -> uint32_t {
+                                       if (state == 21)
+                                           return ++frame_in_prompt == 2 ? kLeft : frame_in_prompt == 3 ? kA : 0u;
+                                       if (state == 23 || state == 25) {
+                                           message = save_get_card_work().message;
+                                           return ++frames_saved % 2 == 0 ? kA : 0u;
+                                       }
+                                       return state == 6 ? kA : 0u;
+                                   },
+                                   &states);
+        platform::card::set_write_done_hook(nullptr);
+        platform::os::fail_flushes_for_tests(0);
+        EXPECT_EQ(result, kCardStepFinished);
+        EXPECT_EQ(states, earlier_save ? (std::vector<int32_t>{0, 2, 21, 8, 25, 10})
+                                       : (std::vector<int32_t>{0, 2, 4, 6, 8, 25, 10}));
+        EXPECT_EQ(message, 1607);
+        save_set_gold(0);
+        ASSERT_EQ(run([] { return card_load_step(); }, [](int32_t state) { return state == 25 ? kA : 0u; }),
+                  kCardStepFinished);
+        EXPECT_EQ(save_get_gold(), 4321) << "the next load finds the save";
+        platform::card::card_api_reset_for_tests();
+        platform::mutable_config().userPath = user_.c_str();
+        CARDInit("GQWE", "Z9");
+    }
+}
+
+// Deleting a damaged save that the disk cannot move aside: the box says what the game
+// says of a save the card cannot take for that cause, the card is full (1601) on a
+// full disk or over the quota, the game could not be saved (1608) in a folder that
+// refuses writes, never that the card is damaged (1596); the save is still there.
+TEST_F(SaveCard, AFailedDeleteIsToldByItsCauseAndNotAsADamagedCard) {
     ASSERT_EQ(save_game(), kCardStepFinished);
     const fs::path file = save_file();
     std::vector<uint8_t> gci = card_test::read_bytes(file);
     gci[kGciHeader + kSaveHeaderBytes + 1000] ^= 0x40;
     card_test::write_bytes(file, gci);
-    for (const int error : {ENOSPC, EDQUOT}) {
-        SCOPED_TRACE(error);
+    const struct {
+        const char* what;
+        int error;  // 0: the folder refuses writes
+        int32_t message;
+    } cases[] = {
+        {"a full disk", ENOSPC, 1601},
+        {"over the quota", EDQUOT, 1601},
+        {"a read-only folder", 0, 1608},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         platform::card::card_api_reset_for_tests();
         CARDInit("GQWE", "Z9");
         std::vector<int32_t> states;
         int32_t message = 0;
         int frames_in_error = 0, frames_in_confirmation = 0;
         int32_t result = 0;
-        {
-            const test_support::FailingDisk full(error);
-            result = run([] { return card_load_step(); },
-                         [&](int32_t state) -> uint32_t {
-                             const CardWork& w = save_get_card_work();
-                             // Yes to "delete it?", then a fresh press of A on its confirmation.
-                             if (state == 40 && w.step == 1) return ++frames_in_confirmation % 2 == 0 ? kA : 0u;
-                             if (state == 40) return w.prompt_phase == 0 ? 0u : w.choice == 1 ? kA : kLeft;
-                             if (state == 23) {
-                                 message = w.message;
-                                 return ++frames_in_error % 2 == 0 ? kA : 0u;
-                             }
-                             return 0u;
-                         },
-                         &states);
+        const auto answer = [&](int32_t state) -> uint32_t {
+            const CardWork& w = save_get_card_work();
+            // Yes to "delete it?", then a fresh press of A on its confirmation.
+            if (state == 40 && w.step == 1) return ++frames_in_confirmation % 2 == 0 ? kA : 0u;
+            if (state == 40) return w.prompt_phase == 0 ? 0u : w.choice == 1 ? kA : kLeft;
+            if (state == 23) {
+                message = w.message;
+                return ++frames_in_error % 2 == 0 ? kA : 0u;
+            }
+            return 0u;
+        };
+        if (c.error != 0) {
+            const test_support::FailingDisk full(c.error);
+            result = run([] { return card_load_step(); }, answer, &states);
+        } else {
+            fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+            {
+                const test_support::PlayerPermissions as_a_player;
+                ASSERT_TRUE(as_a_player.holds()) << "folder permissions must hold for the test";
+                result = run([] { return card_load_step(); }, answer, &states);
+            }
+            fs::permissions(file.parent_path(), fs::perms::owner_all);
         }
         EXPECT_EQ(result, kCardStepCancelled);
         EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 3, 40, 41, 23, 11}));
-        EXPECT_EQ(message, 1601);
+        EXPECT_EQ(message, c.message);
         EXPECT_EQ(card_test::read_bytes(file), gci) << "the save was not deleted";
     }
 }

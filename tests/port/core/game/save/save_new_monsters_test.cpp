@@ -142,6 +142,8 @@ TEST_F(SaveNewMonsters, AMonsterOfAModNotInstalledIsKeptAsideAndGivenBackWhenIts
     const std::vector<uint8_t> record(drake, drake + sizeof(RosterEntry));
     platform::store_le16(save.formation_monster(0, 0), 187);
     platform::store_le16(save.formation_monster(0, 1), 5);
+    platform::store_le16(save.rank_monster(1, 2), 187);  // Drake in a rank entry's third place
+    platform::store_le16(save.rank_monster(3, 0), 187);
 
     // Loaded with no mod: out of play, nothing of it owned, its key kept, and the player told.
     g_keys.clear();
@@ -150,6 +152,7 @@ TEST_F(SaveNewMonsters, AMonsterOfAModNotInstalledIsKeptAsideAndGivenBackWhenIts
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(counts.set_aside, 1);
     EXPECT_EQ(platform::load_le16(save.formation_monster(0, 0)), 0xFFFF);
+    EXPECT_EQ(platform::load_le16(save.rank_monster(1, 2)), 255) << "no rank place names an id out of play";
     EXPECT_EQ(told, (std::vector<std::string>{"1 new monster of a mod that is not installed is out of play (team 0's "
                                               "first): saves keep it, and a game loaded with the mod installed again "
                                               "gives it back."}));
@@ -168,6 +171,8 @@ TEST_F(SaveNewMonsters, AMonsterOfAModNotInstalledIsKeptAsideAndGivenBackWhenIts
     EXPECT_EQ(std::vector<uint8_t>(save.roster(189), save.roster(190)), record) << "the drake comes back whole";
     EXPECT_EQ(platform::load_le16(save.formation_monster(0, 0)), 189) << "in its team's slot";
     EXPECT_EQ(platform::load_le16(save.formation_monster(0, 1)), 5);
+    EXPECT_EQ(platform::load_le16(save.rank_monster(1, 2)), 189) << "and in its rank places";
+    EXPECT_EQ(platform::load_le16(save.rank_monster(3, 0)), 189);
     EXPECT_TRUE(told.empty());
     EXPECT_EQ(save.key(2), kDrake);
     EXPECT_EQ(save.key(kNewMonsterCount - 1), 0u) << "nothing is aside any more";
