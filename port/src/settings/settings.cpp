@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "platform/base/env_switches.h"
@@ -54,6 +55,10 @@ int g_unknown_warnings = 0;
 bool g_file_found = false;  // the last settings_load read a file
 bool g_not_a_file = false;  // the path names no file (a pipe, a folder): it is neither read nor written
 std::string g_file_path;  // whole: a path cut short would name another file
+// The file's lines whose value was not taken, by key: the line and the reason.
+std::map<std::string, std::pair<int, std::string>> g_file_refusals;
+// The environment's values that were not taken, by key: the variable and the reason.
+std::map<std::string, std::pair<std::string, std::string>> g_environment_refusals;
 
 bool equals_ignoring_case(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
@@ -516,6 +521,7 @@ const char* not_a_settings_file(const char* path) {
 int settings_load() {
     const char* path = settings_file_path();
     g_not_a_file = false;
+    g_file_refusals.clear();
     if (const char* what = not_a_settings_file(path)) {
         g_not_a_file = true;
         g_file_found = false;
@@ -553,8 +559,12 @@ int settings_load() {
         }
         if (find_slot(key.c_str())) {
             char error[kOwnErrorBytes];
-            if (!settings_set_from_text(key.c_str(), value.c_str(), SettingSource::File, error, sizeof error))
+            if (!settings_set_from_text(key.c_str(), value.c_str(), SettingSource::File, error, sizeof error)) {
                 std::fprintf(stderr, "[settings] %s:%d: %s\n", path, line_number, error);
+                g_file_refusals[key] = {line_number, error};
+            } else {
+                g_file_refusals.erase(key);
+            }
         } else {
             // A key of a module that registers later; each line of it is held,
             // so that the file is written back as it was read.
@@ -674,6 +684,7 @@ bool settings_is_environment_name(const char* variable) {
 }
 
 void settings_apply_environment() {
+    g_environment_refusals.clear();
     for (size_t i = 0; i < g_slot_count; ++i) {
         const char* key = g_slots[i].desc->key;
         char name[kEnvNameBytes];
@@ -681,8 +692,10 @@ void settings_apply_environment() {
         const char* value = std::getenv(name);
         if (!value || !value[0]) continue;
         char error[kOwnErrorBytes];
-        if (!settings_set_from_text(key, value, SettingSource::Environment, error, sizeof error))
+        if (!settings_set_from_text(key, value, SettingSource::Environment, error, sizeof error)) {
             std::fprintf(stderr, "[settings] %s: %s\n", name, error);
+            g_environment_refusals[key] = {name, error};
+        }
     }
 }
 
@@ -699,5 +712,23 @@ void settings_clear() {
     g_file_found = false;
     g_not_a_file = false;
     g_file_path.clear();
+    g_file_refusals.clear();
+    g_environment_refusals.clear();
     ++g_generation;
+}
+
+bool settings_file_refusal(const char* key, int* line, std::string* why) {
+    const auto found = g_file_refusals.find(key);
+    if (found == g_file_refusals.end()) return false;
+    *line = found->second.first;
+    *why = found->second.second;
+    return true;
+}
+
+bool settings_environment_refusal(const char* key, std::string* variable, std::string* why) {
+    const auto found = g_environment_refusals.find(key);
+    if (found == g_environment_refusals.end()) return false;
+    *variable = found->second.first;
+    *why = found->second.second;
+    return true;
 }

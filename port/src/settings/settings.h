@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 enum class SettingType : uint32_t { Bool = 0, Int = 1, Float = 2, Choice = 3, Text = 4 };
 
@@ -86,6 +87,11 @@ int settings_parse_value(const SettingDesc* desc, const char* text, SettingValue
 void settings_set_file_path(const char* path);
 const char* settings_file_path();
 int settings_load();
+// Whether the last settings_load refused the file's value of key (its last line for the
+// key): its line number and the reason said on the console.
+bool settings_file_refusal(const char* key, int* line, std::string* why);
+// The same for the variable of key that the last settings_apply_environment refused.
+bool settings_environment_refusal(const char* key, std::string* variable, std::string* why);
 int settings_save();
 // The first start: when settings_load found no file, writes one with every setting at
 // its default, so that the entries the documents name are there to edit. A file that

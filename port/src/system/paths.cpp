@@ -269,7 +269,10 @@ bool paths_folders_fit(PathText* error) {
     if (!folder_fits("The crash report folder", platform::env_switch_nonempty(EnvSwitch::CrashDir), "PORT_CRASH_DIR",
                      error))
         return false;
-    if (!folder_fits("The program's folder", g.program_folder.c_str(), "where the program lies", error)) return false;
+    // The program's folder holds the game's files only in a portable run; else nothing is kept there.
+    if (g.mode == kPathsPortable &&
+        !folder_fits("The program's folder", g.program_folder.c_str(), "where the program lies", error))
+        return false;
     if (!paths_per_user_default()) return true;
     const char* per_user_given = platform::env_switch_nonempty(EnvSwitch::UserDir);
     return folder_fits("The per-user folder", paths_per_user_folder(),

@@ -1074,6 +1074,58 @@ TEST_F(Program, ACacheOrModsFolderThatIsNoFolderIsRefusedAndAModsFolderOnlyWithT
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
+// A memory card or mods folder in the settings file or the environment longer than a
+// setting holds is not taken: the start stops with exit code 2 rather than save to, or
+// read the mods of, the default folder beside the player's own. A folder named for the
+// run, or the mods off, leaves nothing to stop for.
+TEST_F(Program, AFolderOfTheSettingsFileOrTheEnvironmentThatIsNotTakenStopsTheStart) {
+    const std::string iso = dir_.file("qz.iso");
+    disc_test::write_disc(iso);
+    const std::string deep = dir_.file(std::string(1100, 'c'));
+    const auto refusal = [&](const std::string& of, const char* key, const char* instead) {
+        return of + " is not taken (" + key + ": the text is " + std::to_string(deep.size()) +
+               " bytes, longer than the 1023 a setting holds): the game would " + instead +
+               " in another folder. Give a shorter path to it (a link, say).\n";
+    };
+    const std::string in_file = " of the settings file " + data() + "/talvor_qz.ini (line 2)";
+    const std::string card_line = "[Memory card]\ncard.dir = " + deep + "\n";
+    const struct {
+        std::string ini;
+        std::map<std::string, std::string> env;
+        std::vector<std::string> args;
+        int exit_code;
+        std::string err;
+    } cases[] = {
+        {card_line, {}, {}, 2, refusal("The memory card folder" + in_file, "card.dir", "keep its saves")},
+        {"[Mods]\nmods.dir = " + deep + "\n", {}, {}, 2,
+         refusal("The mods folder" + in_file, "mods.dir", "look for the mods")},
+        {"", {{"PORT_CARD_DIR", deep}}, {}, 2,
+         refusal("The memory card folder of PORT_CARD_DIR", "card.dir", "keep its saves")},
+        {card_line, {}, {"--card-dir", dir_.file("cards")}, 0, ""},
+        {card_line, {{"PORT_CARD_DIR", dir_.file("cards")}}, {}, 0, ""},
+        {"[Mods]\nmods.dir = " + deep + "\n", {}, {"--no-mods"}, 0, ""},
+        {card_line + "card.dir = " + dir_.file("cards") + "\n", {}, {}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini.substr(0, 30) + testing::PrintToString(c.env) + testing::PrintToString(c.args));
+        fs::create_directories(data());
+        write_text_file(data() + "/talvor_qz.ini", c.ini);
+        ProgramOptions options;
+        test_support::on_null_device_unpaced(options);
+        for (const auto& [name, value] : c.env) options.env_set[name] = value;
+        std::vector<std::string> args = {"--disc", iso, "--frames", "2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramResult r = test_support::run_talvor(args, data(), options);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
+        if (!c.err.empty()) {
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+            EXPECT_EQ(r.out.find("[card] "), std::string::npos) << "the copy went on\n" << r.out;
+            EXPECT_FALSE(fs::exists(data() + "/user")) << "no card was made in the default folder";
+        }
+        fs::remove_all(data());
+    }
+}
+
 // A relaunch starts the next copy on the same folders: the first lets go of them
 // before it starts the next, which runs instead of saying the folder is in use.
 // "Back to the game" on the page of a refused replay is the relaunch here.
@@ -1290,6 +1342,8 @@ TEST_F(Program, ADataFolderWithRoomForTheGamesFilesIsKeptWholeAndADeeperOneRefus
          "The data folder" + said(five_thousand) + "--data-dir / PORT_DATA_DIR).\n"},
         {{"--verify-disc", "--cache-dir", too_long}, nullptr,
          "The shader cache folder" + said(too_long) + "--cache-dir / PORT_CACHE_DIR).\n"},
+        {{}, "PORT_DATA_DIR", "The data folder" + said(too_long) + "--data-dir / PORT_DATA_DIR).\n"},
+        {{}, "PORT_CACHE_DIR", "The shader cache folder" + said(too_long) + "--cache-dir / PORT_CACHE_DIR).\n"},
         {{}, "PORT_CRASH_DIR", "The crash report folder" + said(too_long) + "PORT_CRASH_DIR).\n"},
     };
     for (const auto& c : refused) {
@@ -1305,6 +1359,73 @@ TEST_F(Program, ADataFolderWithRoomForTheGamesFilesIsKeptWholeAndADeeperOneRefus
         for (const auto& entry : fs::directory_iterator(deep))
             EXPECT_NE(entry.path().filename().string()[0], 'e') << "nothing is made: " << entry.path();
     }
+}
+
+// The program's folder and the per-user folder as a player meets them: the program
+// copied into a deep folder, or into one it cannot write with the per-user folder deep
+// below XDG_DATA_HOME, HOME or PORT_USER_DIR. Past the limit each is refused with its
+// length before anything is made; at the limit the folder report shows it whole, and a
+// deep program's folder that keeps nothing (a data folder named) is no fault.
+TEST_F(Program, AProgramOrPerUserFolderPastTheLimitIsRefusedWhereTheRunKeepsItsFiles) {
+    const auto deep = [](std::string folder, size_t bytes) {
+        while (folder.size() < bytes) folder += "/" + std::string(std::min<size_t>(200, bytes - folder.size() - 1), 'd');
+        return folder;
+    };
+    const std::string limit = " bytes long, more than the 3,995 a folder may have for the system to open the files the "
+                              "game keeps in it (";
+    ProgramOptions options;
+    options.env_unset = {"PORT_DATA_DIR", "PORT_CACHE_DIR", "PORT_CRASH_DIR", "PORT_USER_DIR", "PORT_SETTINGS",
+                         "XDG_DATA_HOME"};
+    options.timeout_seconds = 30;
+
+    const std::string program = deep(dir_.file("program"), 3996);
+    fs::create_directories(program);
+    fs::copy_file(talvor_qz_path(), program + "/talvor_qz");
+    const ProgramResult portable = run_program({program + "/talvor_qz", "--print-paths"}, options);
+    EXPECT_EQ(portable.exit_code, 2) << portable.out;
+    EXPECT_EQ(portable.err, "The program's folder " + program + "/ is 3,996" + limit + "where the program lies).\n");
+    EXPECT_EQ(portable.out, "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(program), fs::directory_iterator()), 1) << "nothing is made beside it";
+    const ProgramResult elsewhere =
+        run_program({program + "/talvor_qz", "--print-paths", "--data-dir", dir_.file("data")}, options);
+    EXPECT_EQ(elsewhere.exit_code, 0) << elsewhere.err;
+    EXPECT_NE(elsewhere.out.find("root: " + dir_.file("data") + "/\n"), std::string::npos) << elsewhere.out;
+
+    // A program's folder it cannot write: the per-user folder holds everything.
+    const std::string locked = dir_.file("locked");
+    fs::create_directories(locked);
+    fs::copy_file(talvor_qz_path(), locked + "/talvor_qz");
+    test_support::as_a_player(options);
+    const std::string title = "/Talvor! The Marrowgate Kingdom/";
+    const std::string xdg_fits = deep(dir_.file("xdg"), 3995 - title.size() + 1);
+    const std::string xdg = xdg_fits + "d", home = deep(dir_.file("home"), 3980);
+    const std::string user = deep(dir_.file("user"), 3996);
+    const struct {
+        std::map<std::string, std::string> env;
+        std::string per_user;  // the folder the report names
+        std::string err;       // empty: it fits
+    } cases[] = {
+        {{{"XDG_DATA_HOME", xdg_fits}}, xdg_fits + title, ""},
+        {{{"XDG_DATA_HOME", xdg}}, "",
+         "The per-user folder " + xdg + title + " is 3,996" + limit + "XDG_DATA_HOME / HOME).\n"},
+        {{{"HOME", home}}, "",
+         "The per-user folder " + home + "/.local/share" + title + " is 4,024" + limit + "XDG_DATA_HOME / HOME).\n"},
+        {{{"PORT_USER_DIR", user}}, "", "The per-user folder " + user + "/ is 3,996" + limit + "PORT_USER_DIR).\n"},
+    };
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.env.begin()->first + (c.err.empty() ? " fits" : " too long"));
+        ProgramOptions run_options = options;
+        for (const auto& [name, value] : c.env) run_options.env_set[name] = value;
+        std::vector<std::string> argv = run_options.launcher;
+        argv.insert(argv.end(), {locked + "/talvor_qz", "--print-paths"});
+        const ProgramResult r = run_program(argv, run_options);
+        EXPECT_EQ(r.exit_code, c.err.empty() ? 0 : 2) << r.out << r.err;
+        EXPECT_EQ(r.err, c.err);
+        if (c.err.empty()) EXPECT_NE(r.out.find("\nroot: " + c.per_user + "\n"), std::string::npos) << r.out;
+        else EXPECT_EQ(r.out, "");
+    }
+    fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST_F(Program, DataFolderBelowAFileEndsWithCodeOne) {

@@ -197,6 +197,33 @@ TEST_F(Paths, AFolderWithoutRoomForTheGamesFilesIsRefusedWithItsLength) {
     EXPECT_TRUE(paths_folders_fit(&error)) << "a per-user folder a portable run does not use: " << error.text;
 }
 
+// The program's folder counts only where the game keeps its files in it: a program in a
+// deep folder runs with a data folder or a per-user folder elsewhere.
+TEST_F(Paths, TheProgramsFolderCountsOnlyInAPortableRun) {
+    std::string program = dir_.path();
+    while (program.size() < 3996) program += "/" + std::string(std::min<size_t>(200, 3996 - program.size() - 1), 'p');
+    ASSERT_TRUE(std::filesystem::create_directories(program));
+    PathText error;
+    paths_decide(program.c_str(), nullptr);
+    ASSERT_EQ(paths_mode(), kPathsPortable);
+    EXPECT_FALSE(paths_folders_fit(&error));
+    EXPECT_EQ(error.text, "The program's folder " + program +
+                              "/ is 3,996 bytes long, more than the 3,995 a folder may have for the system to open the "
+                              "files the game keeps in it (where the program lies).");
+
+    paths_reset();
+    paths_decide(program.c_str(), dir_.file("data").c_str());
+    ASSERT_EQ(paths_mode(), kPathsDataDir);
+    EXPECT_TRUE(paths_folders_fit(&error)) << error.text;
+
+    paths_reset();
+    setenv("PORT_USER_DIR", dir_.file("per-user").c_str(), 1);
+    const std::string gone = program + "x/";  // no folder there: nothing can be written in it
+    paths_decide(gone.c_str(), nullptr);
+    ASSERT_EQ(paths_mode(), kPathsPerUser);
+    EXPECT_TRUE(paths_folders_fit(&error)) << error.text;
+}
+
 TEST_F(Paths, WriteTestFailsOnMissingFolders) {
     EXPECT_FALSE(paths_write_test(""));
     EXPECT_FALSE(paths_write_test(dir_.file("missing").c_str()));
