@@ -8,11 +8,11 @@
 #include "platform/start/platform.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_note_box.h"
 #include "port/src/menu/menu_state.h"
 
 namespace {
 
-constexpr float kBoxAlpha = 0.96f;
 constexpr float kBoxTextWidth = 560.0f;  // at menu size 1
 
 bool g_printed = false;
@@ -38,18 +38,7 @@ void menu_draw_device_note() {
     const ImVec2 padding(16 * s, 10 * s);
     const float margin = 8 * s;
     const float wrap = std::max(std::min(kBoxTextWidth * s, display.x - 2 * (margin + padding.x)), 120 * s);
-    ImGui::SetNextWindowPos(ImVec2(std::round(display.x / 2), std::round(margin)), ImGuiCond_Always, ImVec2(0.5f, 0));
-    ImGui::SetNextWindowBgAlpha(kBoxAlpha);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, menu::menu_palette().panel);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 10 * s);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
-    ImGui::Begin("##device_note", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
+    menu::menu_note_box_begin("##device_note", ImVec2(display.x / 2, margin), padding, wrap);
     menu::menu_text_wrapped(menu_device_note_text());
-    ImGui::PopTextWrapPos();
-    ImGui::End();
-    ImGui::PopStyleVar(2);
-    ImGui::PopStyleColor();
+    menu::menu_note_box_end();
 }

@@ -14,6 +14,7 @@
 #include "port/src/menu/menu_game_point.h"
 #include "port/src/menu/menu_kit.h"
 #include "port/src/menu/menu_look.h"
+#include "port/src/menu/menu_note_box.h"
 #include "port/src/menu/menu_state.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/settings/settings.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr float kBoxAlpha = 0.96f;
 // Game units: the game's message window reaches 16 below the screen's middle; the
 // note's top lies a little below it and its text is at most this wide.
 constexpr float kBoxTopY = -28.0f;
@@ -200,19 +200,7 @@ void menu_draw_disc_hold_box(const PathText& text, float window_w, float window_
         font_scale = std::max(smallest, font_scale - 0.05f);
     const float height = text_height(font_scale, wrap) + 2 * padding.y;
     if (top.y + height > display.y - margin) top.y = std::max(margin, display.y - margin - height);
-    ImGui::SetNextWindowPos(ImVec2(std::round(top.x), std::round(top.y)), ImGuiCond_Always, ImVec2(0.5f, 0));
-    ImGui::SetNextWindowBgAlpha(kBoxAlpha);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, menu::menu_palette().panel);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 10 * s);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, padding);
-    ImGui::Begin("##disc_hold", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
-    ImGui::SetWindowFontScale(font_scale);
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
+    menu::menu_note_box_begin("##disc_hold", top, padding, wrap, font_scale);
     menu::menu_text_wrapped(text.text.c_str(), text.paths);
-    ImGui::PopTextWrapPos();
-    ImGui::End();
-    ImGui::PopStyleVar(2);
-    ImGui::PopStyleColor();
+    menu::menu_note_box_end();
 }
