@@ -22,6 +22,8 @@ struct OpenDisc {
 OpenDisc g_disc;
 DiscIdRecord g_disc_id{};
 char g_game_code[5] = {};
+// Counts the discs opened, so that what is read once from a disc is read again from the next.
+uint32_t g_discs_opened = 0;
 
 int64_t stream_read_at(void* user, int64_t offset, void* buffer, uint64_t length) {
     auto* io = static_cast<SDL_IOStream*>(user);
@@ -120,6 +122,7 @@ bool dvd_open_disc(const char* path, char* error, size_t error_size) {
     }
     platform::dvd::impl::set_whole_disc_source(g_disc.whole_disc);
     platform::dvd::impl::dvd_worker_start();
+    ++g_discs_opened;
     return true;
 }
 
@@ -134,6 +137,10 @@ NodHandle* dvd_data_partition() {
 
 bool dvd_disc_is_open() {
     return g_disc.disc != nullptr;
+}
+
+uint32_t dvd_discs_opened() {
+    return g_discs_opened;
 }
 
 const DiscIdRecord* DVDGetCurrentDiskID() {

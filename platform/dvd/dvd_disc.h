@@ -34,6 +34,9 @@ bool dvd_open_disc(const char* path, char* error = nullptr, size_t error_size = 
 // Stops the DVD worker (queued reads end as cancelled), then releases the disc.
 void dvd_close_disc();
 bool dvd_disc_is_open();
+// How many discs were opened in this run: a reader that keeps what it read of a disc
+// reads again when the count has changed.
+uint32_t dvd_discs_opened();
 // The open disc's data partition, or null.
 NodHandle* dvd_data_partition();
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/dvd/dvd_disc.h"
 #include "port/src/mods/disc_read_at.h"
 
 namespace {
@@ -16,6 +17,17 @@ std::vector<uint8_t> g_terrain[kRetailStages];
 WorldFile g_world[kRetailStages];
 bool g_cells_kept = false;
 std::vector<uint8_t> g_cells[kCellGridStages];
+// The disc the kept files were read from: another disc's are read again.
+uint32_t g_kept_from_disc = 0;
+
+void forget_another_discs_files() {
+    if (g_kept_from_disc == dvd_discs_opened()) return;
+    g_kept_from_disc = dvd_discs_opened();
+    g_map_files_kept = g_cells_kept = false;
+    for (auto& terrain : g_terrain) terrain.clear();
+    for (auto& world : g_world) world.bytes.clear();
+    for (auto& cells : g_cells) cells.clear();
+}
 
 }  // namespace
 
@@ -24,6 +36,7 @@ void terrain_file_name(int32_t stage, char* out, size_t size) {
 }
 
 void retail_map_files_load() {
+    forget_another_discs_files();
     if (g_map_files_kept) return;
     for (int32_t stage = 0; stage < kRetailStages; ++stage) {
         char name[32];
@@ -52,6 +65,7 @@ const uint8_t* retail_world_file(int32_t stage, size_t* size) {
 }
 
 void terrain_cells_load() {
+    forget_another_discs_files();
     if (g_cells_kept) return;
     // The retail stages' terrain files are kept whole already: only the others are read here.
     retail_map_files_load();
