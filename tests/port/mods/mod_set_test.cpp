@@ -11,7 +11,10 @@
 #include "platform/dvd/dvd_file.h"
 #include "port/core/src/game/data/scene_offsets.h"
 #include "port/core/src/game/data/game_tables.h"
+#include "port/core/src/gamedata/dol_tables.h"
+#include "port/core/src/gamedata/events.h"
 #include "port/core/src/gamedata/scenery_refs.h"
+#include "port/src/mods/game_data.h"
 #include "port/src/mods/mod_install.h"
 #include "port/src/mods/new_monsters.h"
 #include "port/src/selftest/selftest_images.h"
@@ -23,6 +26,7 @@
 #include "tests/support/mod_folder.h"
 #include "tests/support/run_program.h"
 #include "tools/testdisc/scenery.h"
+#include "tools/testdisc/test_disc.h"
 
 namespace {
 
@@ -564,6 +568,15 @@ TEST_F(ModInstall, ANewStageTakenByReferenceIsServedStageZerosScenery) {
     EXPECT_EQ(read("/Model/LOCAL24.MRG", 0, size), whole);
 }
 
+// An apply keeps the game's data as it found it to give back when the mods go: it must
+// find the test disc's, as the program's does, not tables no disc was read into.
+void load_the_test_discs_game_data() {
+    static const std::vector<uint8_t> dol = testdisc::build_main_dol();
+    doldata_read_all(dol.data(), dol.size());
+    events_read_image(dol.data(), dol.size());
+    gamedata_init_once();
+}
+
 TEST(ModsServices, NamesAndUrls) {
     const char* names[] = {"alpha", "beta"};
     char value[16];
@@ -598,6 +611,7 @@ TEST(ModsServices, TheUrlOfADeepFolderNamesItWhole) {
 }
 
 TEST(ModsServices, ThePageTurnsModsOnAndOffMovesThemAndKnowsWhenToApply) {
+    load_the_test_discs_game_data();
     settings_clear();
     mods_register_settings();
     ModsFolder mods;
@@ -665,6 +679,7 @@ TEST(ModsServices, AnOrderPastWhatTheSettingHoldsIsSaidInBytes) {
 // Applying keeps the set in force when the choice is the same, and frees the set it replaces:
 // a run that applies back and forth does not grow.
 TEST(ModsServices, ApplyingKeepsTheSameChoicesSetAndFreesTheOneItReplaces) {
+    load_the_test_discs_game_data();
     settings_clear();
     mods_register_settings();
     ModsFolder mods;
