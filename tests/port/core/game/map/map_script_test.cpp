@@ -315,7 +315,13 @@ TEST_F(MapScript, AStoryMapWhoseStartIsOverWithNoUnitOfThePlayersEndsAsALostMiss
     };
     const Case cases[] = {
         {"no unit at all", kSaveStoryMission, [] {}, true},
-        {"a unit of the player's", kSaveStoryMission, [] { map_units()[2].unit = unit_get(0, 2); }, false},
+        {"a unit of the player's", kSaveStoryMission,
+         [] {
+             // Of team 0, whatever team another test left the record in.
+             unit_get(0, 2)->side_team = 0;
+             map_units()[2].unit = unit_get(0, 2);
+         },
+         false},
         {"only an enemy's unit in the player's row", kSaveStoryMission, [] { map_units()[0].unit = unit_get(1, 0); },
          true},
         {"only a defeated unit of the player's", kSaveStoryMission,
