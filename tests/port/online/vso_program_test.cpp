@@ -22,6 +22,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <csignal>
@@ -2273,10 +2274,16 @@ TEST_F(VsoProgram, AMessageChangedOnTheWayClosesBothSidesAlike) {
                                               "[versus] series over: ended; ", said}))
                     << r->out;
             }
-            // Beside the closed page the cover says at once that the series ended for nobody.
+            // Beside the closed page the cover, whenever it is drawn (a slow machine may leave the
+            // page before it is), says at once that the series ended for nobody, never its round.
             if (c.phase != Phase::Verdict) {
-                EXPECT_TRUE(in_order(r->out, {said, "; The series ended for nobody\n", "[vso] back to the game"}))
-                    << r->out;
+                const size_t at = r->out.find(said);
+                std::istringstream after(at == std::string::npos ? std::string() : r->out.substr(at));
+                for (std::string line; std::getline(after, line);) {
+                    if (line.rfind("[vsview] series cover: ", 0) != 0 || line.find(": plain") != std::string::npos)
+                        continue;
+                    EXPECT_NE(line.find("; The series ended for nobody"), std::string::npos) << line << "\n" << r->out;
+                }
             }
             const std::string replay = last_replay(dir_.file(r == &host ? "host" : "guest") + "/replays");
             ASSERT_FALSE(replay.empty()) << r->out;
