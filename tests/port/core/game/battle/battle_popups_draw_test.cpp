@@ -21,6 +21,7 @@
 #include "tools/testdisc/test_disc.h"
 #include "tests/port/core/game/draw/draw_fixture.h"
 #include "tests/support/model_fixture.h"
+#include "tests/support/hud_trace_anchors.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -153,13 +154,9 @@ TEST_F(BattlePopupsDraw, OnAWideScreenAPopupFollowsTheThreeDViewNotAnEdge) {
     });
     display_set_hud_trace(0, -1);
     display_hud_pass(0);
-    size_t over = 0, others = 0, popup_prims = 0;
+    size_t popup_prims = 0;
     std::sscanf(trace.c_str() + trace.rfind("popup prims "), "popup prims %zu", &popup_prims);
-    for (size_t at = trace.find("[hud] f"); at != std::string::npos; at = trace.find("[hud] f", at + 1)) {
-        const std::string line = trace.substr(at, trace.find('\n', at) - at);
-        if (line.find(" type ") == std::string::npos) continue;  // a group's line
-        (line.find("(over a 3D object)") != std::string::npos ? over : others) += 1;
-    }
+    const auto [over, others] = test_support::hud_trace_anchor_counts(trace);
     EXPECT_GE(popup_prims, 5u) << "four glyphs and the icon\n" << trace;
     EXPECT_EQ(over, popup_prims) << trace;
     EXPECT_GT(others, 0u) << trace;

@@ -21,6 +21,7 @@
 #include "port/core/src/game/draw/hud_anchor.h"
 #include "tests/support/run_program.h"
 #include "tests/support/fake_port_services.h"
+#include "tests/support/hud_trace_anchors.h"
 #include "tests/support/model_fixture.h"
 
 namespace {
@@ -373,12 +374,7 @@ TEST_F(BattleWindowsDraw, TargetCursorsSitOverEachCandidate) {
     display_set_hud_trace(0, -1);
     display_hud_pass(0);
     display_apply_widescreen(0, 0, 0, 640, 480);
-    size_t over = 0, others = 0;
-    for (size_t at = trace.find("[hud] f"); at != std::string::npos; at = trace.find("[hud] f", at + 1)) {
-        const std::string line = trace.substr(at, trace.find('\n', at) - at);
-        if (line.find(" type ") == std::string::npos) continue;  // a group's line
-        (line.find("(over a 3D object)") != std::string::npos ? over : others) += 1;
-    }
+    const auto [over, others] = test_support::hud_trace_anchor_counts(trace);
     EXPECT_EQ(over, 2u) << trace;
     EXPECT_EQ(others, 0u) << trace;
     model_layer_forget();

@@ -28,6 +28,7 @@
 #include "port/core/src/gamedata/textbank.h"
 #include "tests/port/core/game/map/map_hud_draw_fixture.h"
 #include "tests/support/fake_port_services.h"
+#include "tests/support/hud_trace_anchors.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -64,12 +65,7 @@ TEST_F(MapHudDraw, OnAWideScreenAUnitsLabelFollowsTheThreeDViewNotAnEdge) {
     display_set_hud_trace(0, -1);
     display_hud_pass(0);
     display_apply_widescreen(0, 0, 0, 640, 480);
-    size_t over = 0, others = 0;
-    for (size_t at = trace.find("[hud] f"); at != std::string::npos; at = trace.find("[hud] f", at + 1)) {
-        const std::string line = trace.substr(at, trace.find('\n', at) - at);
-        if (line.find(" type ") == std::string::npos) continue;  // a group's line
-        (line.find("(over a 3D object)") != std::string::npos ? over : others) += 1;
-    }
+    const auto [over, others] = test_support::hud_trace_anchor_counts(trace);
     EXPECT_GE(label_prims, 4u) << "the lock-on's icon and word, the cooldown's icon and digit\n" << trace;
     EXPECT_EQ(over, label_prims) << trace;
     EXPECT_GT(others, 0u) << "the panel\n" << trace;
