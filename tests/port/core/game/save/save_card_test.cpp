@@ -91,6 +91,23 @@ protected:
                    [](int32_t state) { return state == 6 || state == 25 ? kA : 0u; });
     }
 
+    // Saves through a failing write: yes to the overwrite question, then the error
+    // state's message is read and left with a fresh press of A (the one of state 6 is
+    // still held).
+    int32_t save_through_error(std::vector<int32_t>* states, int32_t* message) {
+        int frame_in_prompt = 0, frames_in_error = 0;
+        return run([] { return card_save_step(0); },
+                   [&](int32_t state) -> uint32_t {
+                       if (state == 21) return ++frame_in_prompt == 2 ? kLeft : frame_in_prompt == 3 ? kA : 0u;
+                       if (state == 23) {
+                           *message = save_get_card_work().message;
+                           return ++frames_in_error % 2 == 0 ? kA : 0u;
+                       }
+                       return state == 6 ? kA : 0u;
+                   },
+                   states);
+    }
+
     test_support::TempDir tmp_;
     std::string user_ = tmp_.path();
     test_support::GamePadFrames pads_;  // the queue of pad_frame, given back after the test
@@ -183,22 +200,11 @@ TEST_F(SaveCard, AReadOnlyCardFolderCouldNotBeSavedToAndIsNotCalledDamaged) {
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
         std::vector<int32_t> states;
         int32_t message = 0;
-        int frame_in_prompt = 0, frames_in_error = 0;
         int32_t result = 0;
         {
             const test_support::PlayerPermissions as_a_player;
             ASSERT_TRUE(as_a_player.holds()) << "folder permissions must hold for the test";
-            result = run([] { return card_save_step(0); },
-                         [&](int32_t state) -> uint32_t {
-                             if (state == 21) return ++frame_in_prompt == 2 ? kLeft : frame_in_prompt == 3 ? kA : 0u;
-                             // A fresh press of A leaves the error state: the one of state 6 is still held.
-                             if (state == 23) {
-                                 message = save_get_card_work().message;
-                                 return ++frames_in_error % 2 == 0 ? kA : 0u;
-                             }
-                             return state == 6 ? kA : 0u;
-                         },
-                         &states);
+            result = save_through_error(&states, &message);
         }
         fs::permissions(folder, fs::perms::owner_all);
         EXPECT_EQ(result, kCardStepFinished);
@@ -239,20 +245,10 @@ TEST_F(SaveCard, AFullDiskIsAFullCardAndNotADamagedOne) {
         }
         std::vector<int32_t> states;
         int32_t message = 0;
-        int frame_in_prompt = 0, frames_in_error = 0;
         int32_t result = 0;
         {
             const test_support::FailingDisk full(c.error);
-            result = run([] { return card_save_step(0); },
-                         [&](int32_t state) -> uint32_t {
-                             if (state == 21) return ++frame_in_prompt == 2 ? kLeft : frame_in_prompt == 3 ? kA : 0u;
-                             if (state == 23) {
-                                 message = save_get_card_work().message;
-                                 return ++frames_in_error % 2 == 0 ? kA : 0u;
-                             }
-                             return state == 6 ? kA : 0u;
-                         },
-                         &states);
+            result = save_through_error(&states, &message);
         }
         EXPECT_EQ(result, kCardStepFinished);
         EXPECT_EQ(states, c.states);
