@@ -222,6 +222,11 @@ double whole_value(const char* text) {
     return static_cast<double>(std::strtoull(digits, nullptr, hex ? 16 : 10));
 }
 
+// A number switch's value as its form reads it; the form was checked first.
+double number_value(EnvForm form, const char* text) {
+    return form == EnvForm::Number ? std::strtod(text, nullptr) : whole_value(text);
+}
+
 EnvRange range_of(const EnvSwitchInfo& info) {
     if (info.range.low != 0 || info.range.high != 0) return info.range;
     return {0, kEnvWholeMax};
@@ -245,7 +250,7 @@ bool env_value_fits(const EnvSwitchInfo& info, const char* value, const char** e
     // A decimal number has no range of its own but the one its switch gives.
     if (info.form == EnvForm::Number && info.range.low == 0 && info.range.high == 0) return true;
     const EnvRange range = range_of(info);
-    const double number = info.form == EnvForm::Number ? std::strtod(value, nullptr) : whole_value(value);
+    const double number = number_value(info.form, value);
     if (number >= range.low && number <= range.high) return true;
     thread_local std::string text;
     text = std::string(*expected) + " from " + range_text(range.low) + " to " + range_text(range.high);
@@ -263,8 +268,9 @@ bool env_switch_whole(EnvSwitch which, uint64_t& value) {
 
 bool env_switch_number(EnvSwitch which, double& value) {
     const char* text = env_switch_nonempty(which);
-    if (text == nullptr || !is_number_form(env_switch_info(which).form)) return false;
-    value = env_switch_info(which).form == EnvForm::Number ? std::strtod(text, nullptr) : whole_value(text);
+    const EnvForm form = env_switch_info(which).form;
+    if (text == nullptr || !is_number_form(form)) return false;
+    value = number_value(form, text);
     return true;
 }
 

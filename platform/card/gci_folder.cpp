@@ -27,6 +27,9 @@ fs::path unwritten_path(const fs::path& own) {
     return path;
 }
 
+// Where a file under its own name `own` lies: its unwritten name while made.
+fs::path on_disk(const fs::path& own, bool made) { return made ? unwritten_path(own) : own; }
+
 }  // namespace
 
 void CardGciFolder::init(const char* game, const char* maker) {
@@ -64,8 +67,7 @@ int32_t CardGciFolder::write_failure(int error_number, bool save_kept, CardChang
 }
 
 fs::path CardGciFolder::disk_path(const GciEntry& entry) const {
-    const fs::path own = folder_ / io::utf8_to_path(entry.file_name);
-    return entry.made ? unwritten_path(own) : own;
+    return on_disk(folder_ / io::utf8_to_path(entry.file_name), entry.made != 0);
 }
 
 void CardGciFolder::write_done() const { report_write_done(io::path_to_utf8(folder_)); }
@@ -222,7 +224,7 @@ int32_t CardGciFolder::rename(const char* old_name, const char* new_name) {
     GciEntry& e = entries_[n];
     const fs::path old_path = disk_path(e);
     const fs::path new_own = folder_ / io::utf8_to_path(new_file);
-    const fs::path new_path = e.made ? unwritten_path(new_own) : new_own;
+    const fs::path new_path = on_disk(new_own, e.made != 0);
     const bool moves = old_path != new_path;
     if (moves) {
         std::error_code ec;
