@@ -31,6 +31,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Two unpaced frames on the null device with the disc `iso`, the extra options
+// `args` and the variables `env` set.
+ProgramResult run_two_frames(const std::string& iso, const std::vector<std::string>& args,
+                             const std::map<std::string, std::string>& env, const std::string& data_dir) {
+    ProgramOptions options;
+    test_support::on_null_device_unpaced(options);
+    for (const auto& [name, value] : env) options.env_set[name] = value;
+    std::vector<std::string> argv = {"--disc", iso, "--frames", "2"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return test_support::run_talvor(argv, data_dir, options);
+}
+
 // The frame limit line of the copy started at `relaunched` in a run's output: what
 // the first copy left of `limit` (the frames it ran, as its report line says).
 std::string next_copys_limit_line(const std::string& out, size_t relaunched, int limit) {
@@ -1029,12 +1041,7 @@ TEST_F(Program, ACacheOrModsFolderThatIsNoFolderIsRefusedAndAModsFolderOnlyWithT
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);
-        ProgramOptions options;
-        test_support::on_null_device_unpaced(options);
-        for (const auto& [name, value] : c.env) options.env_set[name] = value;
-        std::vector<std::string> args = {"--disc", iso, "--frames", "2"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const ProgramResult r = test_support::run_talvor(args, data(), options);
+        const ProgramResult r = run_two_frames(iso, c.args, c.env, data());
         EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("[card] "), std::string::npos) << "the copy went on\n" << r.out;
@@ -1110,12 +1117,7 @@ TEST_F(Program, AFolderOfTheSettingsFileOrTheEnvironmentThatIsNotTakenStopsTheSt
         SCOPED_TRACE(c.ini.substr(0, 30) + testing::PrintToString(c.env) + testing::PrintToString(c.args));
         fs::create_directories(data());
         write_text_file(data() + "/talvor_qz.ini", c.ini);
-        ProgramOptions options;
-        test_support::on_null_device_unpaced(options);
-        for (const auto& [name, value] : c.env) options.env_set[name] = value;
-        std::vector<std::string> args = {"--disc", iso, "--frames", "2"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const ProgramResult r = test_support::run_talvor(args, data(), options);
+        const ProgramResult r = run_two_frames(iso, c.args, c.env, data());
         EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
         if (!c.err.empty()) {
             EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;

@@ -48,6 +48,21 @@ namespace {
 
 using test_support::MenuWindowInput;
 
+// A frame of the menu with the toasts drawn after it, rendered, so that the draw data
+// holds the lists in the order the screen is painted.
+void frame_with_toasts(ImVec2 display_size, std::string& printed) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = display_size;
+    io.DeltaTime = 1.0f / 60;
+    ImGui::NewFrame();
+    menu::menu_style_apply_scale();
+    printed += test_support::capture_stdout([] {
+        menu::menu_window();
+        menu_draw_toasts(0);
+    });
+    ImGui::Render();
+}
+
 TEST_F(MenuWindowInput, TypingOrCtrlFInTheSidebarPutsTheCursorInTheSearchField) {
     const struct {
         const char* what;
@@ -1093,18 +1108,6 @@ TEST_F(MenuWindowInput, EveryToastAndNoticeIsDrawnAboveTheMenuPanel) {
             menu_toasts_clear();
         }
     } layout_window;
-    const auto frame_with_toasts = [] {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = display_size();
-        io.DeltaTime = 1.0f / 60;
-        ImGui::NewFrame();
-        menu::menu_style_apply_scale();
-        printed() += test_support::capture_stdout([] {
-            menu::menu_window();
-            menu_draw_toasts(0);
-        });
-        ImGui::Render();
-    };
     const std::string shot = "/home/anna/My Talvor Games/The Marrowgate Kingdom screen shots/talvor 2026-12-30 10.10.10.png";
     for (const float menu_size : {1.0f, 2.5f}) {
         SCOPED_TRACE("640 x 480 at menu size " + std::to_string(menu_size));
@@ -1122,7 +1125,7 @@ TEST_F(MenuWindowInput, EveryToastAndNoticeIsDrawnAboveTheMenuPanel) {
                                  .add_path("/home/anna/My Talvor Games/The Marrowgate Kingdom memory card/USA/Card A"),
                              10);
         });
-        for (int i = 0; i < 3; ++i) frame_with_toasts();
+        for (int i = 0; i < 3; ++i) frame_with_toasts(display_size(), printed());
         test_support::capture_stdout([] {
             menu::menu_set_open(true);
             menu_toast_path(PathText()
@@ -1131,7 +1134,7 @@ TEST_F(MenuWindowInput, EveryToastAndNoticeIsDrawnAboveTheMenuPanel) {
                                           "Talvor (USA).iso")
                                 .add(" from the next start"));
         });
-        for (int i = 0; i < 4; ++i) frame_with_toasts();
+        for (int i = 0; i < 4; ++i) frame_with_toasts(display_size(), printed());
         const ImGuiWindow* panel = ImGui::FindWindowByName("##settings_menu");
         ASSERT_NE(panel, nullptr);
         const ImDrawData* data = ImGui::GetDrawData();
@@ -1194,18 +1197,7 @@ TEST_F(MenuWindowInput, ALongToastBesideTheOpenMenuStaysWholeInsideTheWindow) {
                                      "CISO, GCZ or TGC). The file is not a GameCube disc image in any supported form: it starts "
                                      "with 23 20 74 61 6c 76 6f 72 (unsupported container). Nothing changed."));
         });
-        for (int i = 0; i < 4; ++i) {
-            ImGuiIO& io = ImGui::GetIO();
-            io.DisplaySize = display_size();
-            io.DeltaTime = 1.0f / 60;
-            ImGui::NewFrame();
-            menu::menu_style_apply_scale();
-            printed() += test_support::capture_stdout([] {
-                menu::menu_window();
-                menu_draw_toasts(0);
-            });
-            ImGui::Render();
-        }
+        for (int i = 0; i < 4; ++i) frame_with_toasts(display_size(), printed());
         const ImGuiWindow* toast = ImGui::FindWindowByName("##toast0");
         ASSERT_NE(toast, nullptr);
         const ImRect r = toast->Rect();
