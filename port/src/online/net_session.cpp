@@ -1075,11 +1075,7 @@ void NetSession::cancel() {
         return;
     }
     if (keys_.secure && peer_ != nullptr && state_ != NetState::Ended) {
-        uint8_t leave[kLeaveBytes];
-        leave[0] = static_cast<uint8_t>(NetMessageType::Leave);
-        leave[1] = static_cast<uint8_t>(LeaveKind::Leaving);
-        platform::store_le32(leave + 2, lockstep_.active() ? lockstep_.next_tick() : 0);
-        send_sealed(SealedKind::Ordered, leave, sizeof leave, true);
+        send_leave(LeaveKind::Leaving);
     } else if (is_host_ && peer_ != nullptr && state_ == NetState::CheckingCode) {
         // A guest still checking the join code has no channel for a leave: it is refused,
         // so that it reads the host stopped rather than a lost connection.

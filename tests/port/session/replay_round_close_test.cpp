@@ -2,34 +2,17 @@
 // recorder's session ended it, whichever side left it.
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "port/core/src/game/data/game_tables.h"
-#include "port/core/src/game/state/game_rules.h"
 #include "port/src/session/replay_hooks.h"
 #include "port/src/versus/versus_driver.h"
 #include "port/src/versus/versus_driver_state.h"
 #include "port/src/versus/versus_text.h"
+#include "tests/port/session/versus_series_setup.h"
 #include "tests/support/arena_fixture.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
 constexpr int kRecorder = 1;  // the guest recorded; Anna (0) is the other side
-
-// A running one-round series of the versus core, Anna against Bert.
-void queue_series() {
-    monster_flags_reset();
-    for (int id : {1, 2, 3, 4, 5, 6}) monster_flags[id] |= kMonsterHasRoster | kMonsterHasDef;
-    test_support::make_arenas_usable();
-    VersusSession session;
-    char msg[300] = "";
-    ASSERT_TRUE(versus_session_parse("[player.1]\nname = Anna\nteam = 1@30; 1@30, 2@30, 3@30\n"
-                                     "[player.2]\nname = Bert\nteam = 2@30; 4@30, 5@30, 6@30\n",
-                                     &session, msg, sizeof msg))
-        << msg;
-    test_support::capture_stdout([&] { ASSERT_TRUE(versus_queue_session(&session, 0, msg, sizeof msg)) << msg; });
-}
 
 TEST(ReplayRoundClose, TheRoundEndsAsTheRecordersSessionEndedItWhicheverSideLeft) {
     struct Case {
@@ -46,7 +29,7 @@ TEST(ReplayRoundClose, TheRoundEndsAsTheRecordersSessionEndedItWhicheverSideLeft
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        queue_series();
+        session_test::queue_anna_against_bert("");  // a one-round series
         VersusDriver& d = versus_driver();
         d.state = VersusState::RoundRunning;
         d.round = 1;

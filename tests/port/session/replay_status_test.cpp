@@ -4,13 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "port/core/src/game/data/game_tables.h"
-#include "port/core/src/game/state/game_rules.h"
 #include "port/src/versus/versus_driver.h"
 #include "port/src/versus/versus_driver_state.h"
 #include "port/src/versus/versus_text.h"
+#include "tests/port/session/versus_series_setup.h"
 #include "tests/support/arena_fixture.h"
 #include "tests/support/run_program.h"
 
@@ -22,16 +19,7 @@ TEST(ReplayStatusRound, ThePlaybackStandsWhereItsSeriesStands) {
     EXPECT_EQ(s.round, 3) << "without a series, the last round started";
     EXPECT_FALSE(s.round_is_next || s.series_over);
 
-    monster_flags_reset();
-    for (int id : {1, 2, 3, 4, 5, 6}) monster_flags[id] |= kMonsterHasRoster | kMonsterHasDef;
-    test_support::make_arenas_usable();
-    VersusSession session;
-    char msg[300] = "";
-    ASSERT_TRUE(versus_session_parse("format = best_of 3\n[player.1]\nname = Anna\nteam = 1@30; 1@30, 2@30, 3@30\n"
-                                     "[player.2]\nname = Bert\nteam = 2@30; 4@30, 5@30, 6@30\n",
-                                     &session, msg, sizeof msg))
-        << msg;
-    test_support::capture_stdout([&] { ASSERT_TRUE(versus_queue_session(&session, 0, msg, sizeof msg)) << msg; });
+    ASSERT_NO_FATAL_FAILURE(session_test::queue_anna_against_bert("format = best_of 3\n"));
     const struct {
         VersusState state;
         int32_t round, shown;
