@@ -37,6 +37,7 @@ constexpr uint32_t kMinimumHeight = 480;
 
 SDL_Window* g_window = nullptr;
 constexpr int32_t kPausedWindowCheckMs = 1000;
+constexpr int32_t kPausedPollMs = 20;
 SDL_Renderer* g_renderer = nullptr;
 std::vector<PlatformEvent> g_events;
 std::deque<std::string> g_drop_texts;  // a deque keeps earlier texts in place
@@ -751,15 +752,17 @@ const PlatformEvent* pump_events() {
     g_mouse_wheel = {};
     SDL_Event event;
     // Paused, the run sleeps until an event, looking once a second whether its window is still there;
-    // unless the host must go on answering a connection while its window is away.
+    // unless the host must go on answering a connection while its window is away. It looks for
+    // events rather than waits for one: another thread's event would wake a wait through SDL's
+    // second connection to the X server, whose loss Xlib answers by ending the process.
     for (bool waiting = should_pause() && !g_pause_keeps_running; waiting && !run_ends();) {
-        SDL_ClearError();
-        if (SDL_WaitEventTimeout(&event, kPausedWindowCheckMs)) {
-            translate_event(event);
-            waiting = false;
-        } else if (SDL_GetError()[0] != '\0') {
-            kLog.warn("SDL_WaitEvent failed: {}", SDL_GetError());
-            waiting = false;
+        for (int32_t slept = 0; waiting && slept < kPausedWindowCheckMs; slept += kPausedPollMs) {
+            if (SDL_PollEvent(&event)) {
+                translate_event(event);
+                waiting = false;
+            } else {
+                SDL_Delay(kPausedPollMs);
+            }
         }
     }
     follow_window_manager(false);

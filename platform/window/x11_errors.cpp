@@ -39,6 +39,10 @@ bool on_x11_event(void*, XEvent* event) {
     return g_destroyed.load() != watched;
 }
 
+// The run's end once it is decided (-1 before): its exit code and its sentence or none.
+std::atomic<int> g_decided_exit_code{-1};
+std::atomic<const char*> g_decided_words{nullptr};
+
 // The exit code of the run a message box waits at the end of, or -1; and the process
 // that shows it (SDL shows a box from a copy it forks, whose id differs).
 std::atomic<int> g_box_exit_code{-1};
@@ -103,6 +107,12 @@ int on_x11_io_error(Display* display) {
         if (in_box_copy()) os::exit_copy_at_once(code);
         os::exit_at_once(code);
     }
+    // Another of SDL's connections, lost in the teardown: Xlib ends the process when
+    // this returns, so it ends here as the run would have.
+    if (const int code = g_decided_exit_code.load(); code >= 0) {
+        if (const char* words = g_decided_words.load()) std::fprintf(stderr, "%s\n", words);
+        os::exit_at_once(code);
+    }
     const XIOErrorHandler previous = g_previous_io.load();
     if (previous != nullptr) return previous(display);
     std::exit(1);
@@ -143,6 +153,12 @@ void end_run_when_x11_box_display_lost(int exit_code) {
         const XErrorHandler previous = set_handler(on_x11_error);
         if (previous != on_x11_error) g_previous = previous;
     }
+}
+
+void end_process_when_x11_lost(int exit_code, const char* words) {
+    g_decided_words = words;
+    g_decided_exit_code = exit_code;
+    install_io_error_handler();  // where Xlib is loaded: SDL's second connection may be the first to meet the end
 }
 
 bool x11_connection_lost() { return g_connection_lost.load(); }

@@ -36,6 +36,13 @@ bool x11_server_still_answers();
 // Whether Xlib, loaded, finds no X server at DISPLAY any more. Main thread.
 bool x11_server_gone();
 
+// Once the run's end is decided (its exit code, and a sentence that lives to the
+// process's end, or null): a connection to the X server other than SDL's display
+// and a message box's (SDL keeps a second one, and opens more for a while to ask
+// about the screens) lost from then on ends the process at once with that code and
+// sentence, where Xlib would end it with 1 and a line of its own. Main thread.
+void end_process_when_x11_lost(int exit_code, const char* words);
+
 // While a message box waits at the end of a run (exit_code 0 or more; -1 when it is
 // gone; kBoxRunGoesOn below): the box's own connection to the X server, lost, ends the process that shows
 // the box at once with that code, instead of Xlib's exit running the static

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool have_previous = false;
     int32_t previous_tick = 0;
     for (const PairsTick& tick : file.ticks) {
-        if (!have_previous || tick.header.tick != previous_tick + 1) {
+        if (!have_previous || !framegen_offline_tick_follows(previous_tick, tick.header.tick)) {
             framegen_offline_forget_previous();
             have_previous = false;
         }

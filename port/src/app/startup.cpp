@@ -53,6 +53,7 @@
 #include "port/src/system/message_box.h"
 #include "port/src/system/relaunch.h"
 #include "platform/window/window.h"
+#include "platform/window/x11_errors.h"
 #include "port/src/system/whole_number.h"
 #include "port/src/mods/manifest.h"
 #include "port/src/mods/mods_services.h"
@@ -465,7 +466,13 @@ bool lock_folders() {
 struct ShutdownScope {
     bool mods_started = false;
     bool remember_window = false;
+    int exit_code = kExitOk;  // what the run ends with
 };
+
+// Its new copy would find no display to open its window on.
+constexpr const char* kNoRelaunchWithoutDisplay =
+    "talvor_qz: the display went away, so the program does not start the game again by itself: start it again "
+    "once the display is back";
 
 // The one way out after the port's layers started: background threads are joined
 // before any layer they use goes away, and before the process's static destructors run.
@@ -482,6 +489,10 @@ void shut_down(const ShutdownScope& scope) {
     dvd_close_disc();
     if (scope.remember_window) display_remember_window();
     platform::gpu::leave_device_to_process_end();
+    // The run's end is decided: an X server that ends under the teardown ends the
+    // process with it, and the relaunch due is not made.
+    platform::window::end_process_when_x11_lost(scope.exit_code,
+                                                relaunch_kind() != kRelaunchNone ? kNoRelaunchWithoutDisplay : nullptr);
     platform_shutdown();
 }
 
@@ -667,7 +678,7 @@ int port_main(int argc, char** argv) {
         }
         if (disc != DiscStartResult::Opened) {
             crash_set_phase("shutting down after the disc image could not be used");
-            shut_down({});
+            shut_down({.exit_code = kExitStartFailed});
             return kExitStartFailed;
         }
     }
@@ -684,7 +695,7 @@ int port_main(int argc, char** argv) {
                                               .versus_file = locals.versus_file,
                                               .versus_local = locals.versus_local});
     if (refused != kExitOk) {
-        shut_down({.mods_started = true});
+        shut_down({.mods_started = true, .exit_code = refused});
         return refused;
     }
     OSInit();
@@ -692,7 +703,9 @@ int port_main(int argc, char** argv) {
     menu_run_end(port_run_ended_by_close());
 
     crash_set_phase("shutting down after the game ended");
-    shut_down({.mods_started = true, .remember_window = !options.self_test});
+    shut_down({.mods_started = true,
+               .remember_window = !options.self_test,
+               .exit_code = port_exit_code(result, 0, platform_device_loss() == PlatformDeviceLoss::of_its_own)});
     // The copy started next takes the folders over.
     unlock_folders();
     // Said once everything is saved: the box waits for the player. A relaunch asked for
@@ -709,11 +722,8 @@ int port_main(int argc, char** argv) {
                      "the game again by itself after all: start it again once the display is back\n");
         return port_exit_code(result, 0, true);
     }
-    // Its new copy would find no display to open its window on.
     if (starts_again && platform::window::display_gone_now()) {
-        std::fprintf(stderr,
-                     "talvor_qz: the display went away, so the program does not start the game again by itself: "
-                     "start it again once the display is back\n");
+        std::fprintf(stderr, "%s\n", kNoRelaunchWithoutDisplay);
         return port_exit_code(result, 0, device_lost);
     }
     return port_exit_code(result, relaunch_run(), device_lost);

@@ -172,7 +172,7 @@ int framegen_offline_main(int argc, char** argv) {
     int32_t previous_tick = 0;
     bool first = true;
     for (const PairsTick& tick : file.ticks) {
-        if (first || tick.header.tick != previous_tick + 1) framegen_offline_forget_previous();
+        if (first || !framegen_offline_tick_follows(previous_tick, tick.header.tick)) framegen_offline_forget_previous();
         first = false;
         previous_tick = tick.header.tick;
         PairsTick result;

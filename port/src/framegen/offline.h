@@ -15,3 +15,8 @@ int framegen_offline_pair_tick(const FramegenPairRecord* records, uint32_t count
                                FramegenPairRecord* out_records, FramegenTickHeader* out_header);
 // Forgets the previous tick (a gap in the tick numbers).
 void framegen_offline_forget_previous();
+// Whether tick `tick` comes right after tick `previous`; a file may hold any
+// numbers, the largest int32 too, after which no tick follows.
+inline bool framegen_offline_tick_follows(int32_t previous, int32_t tick) {
+    return static_cast<int64_t>(previous) + 1 == tick;
+}

@@ -21,6 +21,7 @@
 #include "platform/start/services.h"
 #include "platform/vi/vi.h"
 #include "platform/window/window.h"
+#include "platform/window/x11_errors.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_request.h"
 #include "platform/gpu/render_worker.h"
@@ -488,6 +489,42 @@ TEST(SdkStart, AVideoDriverWithoutAScreenOrUnknownGivesNoWindowAndSaysWhy) {
             },
             testing::ExitedWithCode(0), "probe right, start right");
     }
+}
+
+// SDL keeps a second connection to the X server beside the one it draws on, which
+// Xlib would end the process over with 1 and its own line when the server ends
+// under the teardown: once the run's end is decided, the process ends with it.
+TEST(SdkEnd, AnXServerThatEndsUnderTheTeardownEndsTheProcessAsTheRunDecided) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct PutBack {
+        std::string style;
+        ~PutBack() { GTEST_FLAG_SET(death_test_style, style); }
+    } put_back{style};
+    const test_support::TempDir folders;
+    EXPECT_EXIT(
+        {
+            test_support::ensure_private_runtime_dir();
+            setenv("SDL_VIDEO_DRIVER", "x11", 1);
+            auto server = std::make_unique<test_support::Xvfb>(640, 480);
+            if (!server->running()) {
+                std::fprintf(stderr, "no server: %s\n", server->error().c_str());
+                std::_Exit(2);
+            }
+            PlatformConfig config{};
+            config.backend = kPlatformBackendNull;
+            config.userPath = folders.path().c_str();
+            config.cachePath = folders.path().c_str();
+            if (platform_initialize(0, nullptr, &config).window == nullptr) std::_Exit(3);
+            platform::window::end_process_when_x11_lost(7, "the run ends as it was decided");
+            const std::string display = server->display();
+            server.reset();
+            setenv("DISPLAY", display.c_str(), 1);  // as the run had it
+            platform::window::shutdown();
+            std::fprintf(stderr, "the teardown met no lost connection\n");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(7), "the run ends as it was decided\n$");
 }
 
 // The adapter walk on a machine whose only adapters are software ones: every

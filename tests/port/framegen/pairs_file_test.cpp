@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -213,6 +214,30 @@ TEST(Offline, TheToolRewritesAFileAndRefusesWhatItCannotRead) {
     const std::string err = test_support::capture_stderr([&] { code = framegen_offline_main(2, usage); });
     EXPECT_EQ(code, 2);
     EXPECT_EQ(err, "usage: talvor_qz --framegen-offline <in pairs.bin> <out pairs.bin> [--no-inst] [--ticks]\n");
+}
+
+// A file's tick numbers may be any: the largest is followed by no tick, so the
+// smallest after it is a gap, never its next tick.
+TEST(Offline, NoTickFollowsTheLargestTickNumber) {
+    EXPECT_TRUE(framegen_offline_tick_follows(INT32_MAX - 1, INT32_MAX));
+    EXPECT_FALSE(framegen_offline_tick_follows(INT32_MAX, INT32_MIN));
+    EXPECT_TRUE(framegen_offline_tick_follows(-1, 0));
+
+    test_support::TempDir dir;
+    const std::string in = dir.file("pairs.bin"), out = dir.file("out.bin");
+    const std::vector<uint8_t> bytes =
+        pairs_file_build({tick_of(INT32_MAX, 0, true), tick_of(INT32_MIN, 0.5f, true)}, 2);
+    FILE* f = std::fopen(in.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    std::string in_arg = in, out_arg = out;
+    char tool[] = "--framegen-offline";
+    char* argv[] = {tool, in_arg.data(), out_arg.data()};
+    int code = -1;
+    const std::string printed = test_support::capture_stdout([&] { code = framegen_offline_main(3, argv); });
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(printed.find("0 by what was drawn alone, 4 left unpaired (4 matrix writes)\n"), std::string::npos)
+        << printed;
 }
 
 // Each refusal says what is wrong in its own sentence, exits with 2, and leaves
