@@ -68,8 +68,9 @@ void add_report_folder(const char* folder) {
     CrashState& state = crash_state();
     if (!folder || !folder[0] || state.report_folder_count >= 2) return;
     // Named from the top folder: the player does not see the working folder a relative one is read from.
+    // A working folder too deep for that keeps the name as given, which the system still opens.
     const std::string whole = os_absolute_path(folder);
-    if (!whole.empty()) folder = whole.c_str();
+    if (!whole.empty() && whole.size() + kReportNameReserve < kCrashFolderBytes) folder = whole.c_str();
     if (std::strlen(folder) + kReportNameReserve >= kCrashFolderBytes) {
         std::fprintf(stderr, "[crash] the folder %s is too long a path for a report's name in it: no report goes there\n",
                      folder);

@@ -2,6 +2,8 @@
 // summary, exception names, the port's log callback and the stack services.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <signal.h>
 
 #include <cstring>
@@ -124,6 +126,32 @@ TEST(Breadcrumbs, ReportKeepsTheLast256LinesOldestFirst) {
     std::vector<std::string> expected;
     for (int i = 44; i < 300; ++i) expected.push_back("ring line " + std::to_string(i));
     EXPECT_EQ(kept, expected);
+}
+
+// A relative crash folder is named from the top; under a working folder so deep
+// that the whole name leaves no room for a report's, it is kept as given and the
+// report is still written.
+TEST(CrashFolders, ARelativeFolderUnderADeepWorkingFolderStillTakesItsReport) {
+    test_support::TempDir dir;
+    // 4,070 bytes: the system still names it, but "reports" under it leaves no room for a report's name.
+    std::string deep = dir.path();
+    while (deep.size() + 201 < 4070) deep += "/" + std::string(200, 'd');
+    deep += "/" + std::string(4070 - deep.size() - 1, 'e');
+    std::filesystem::create_directories(deep);
+    const std::filesystem::path before = std::filesystem::current_path();
+    for (const std::string& working : {dir.path(), deep}) {
+        SCOPED_TRACE(working.size());
+        std::filesystem::current_path(working);
+        std::filesystem::create_directories("reports");
+        crash_set_report_folders("reports", nullptr);
+        const std::string path = port_crash_write_test_report();
+        crash_reset_report_folders();
+        const bool written = !path.empty() && std::filesystem::exists("reports/" + path.substr(path.rfind('/') + 1));
+        std::filesystem::current_path(before);
+        EXPECT_TRUE(written) << path;
+        // Named from the top where the name fits.
+        EXPECT_EQ(path.rfind('/', 0) == 0, working == dir.path()) << path;
+    }
 }
 
 const char* const kModes[] = {"classic", "enhanced", nullptr};
