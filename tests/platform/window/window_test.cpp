@@ -28,6 +28,7 @@
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/gx.h"
 #include "platform/os/os_time.h"
+#include "tests/support/death_test_style.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
 
@@ -453,12 +454,7 @@ TEST(WindowRules, PauseRule) {
 // fault of the program: the start returns without a window and says why, as the
 // probe the host asks before it makes anything does.
 TEST(SdkStart, AVideoDriverWithoutAScreenOrUnknownGivesNoWindowAndSaysWhy) {
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    struct PutBack {
-        std::string style;
-        ~PutBack() { GTEST_FLAG_SET(death_test_style, style); }
-    } put_back{style};
+    const test_support::DeathTestStyle style("threadsafe");
     const test_support::TempDir folders;  // the start's user and cache folders, of this test alone
     const struct {
         const char* driver;
@@ -495,12 +491,7 @@ TEST(SdkStart, AVideoDriverWithoutAScreenOrUnknownGivesNoWindowAndSaysWhy) {
 // Xlib would end the process over with 1 and its own line when the server ends
 // under the teardown: once the run's end is decided, the process ends with it.
 TEST(SdkEnd, AnXServerThatEndsUnderTheTeardownEndsTheProcessAsTheRunDecided) {
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    struct PutBack {
-        std::string style;
-        ~PutBack() { GTEST_FLAG_SET(death_test_style, style); }
-    } put_back{style};
+    const test_support::DeathTestStyle style("threadsafe");
     const test_support::TempDir folders;
     EXPECT_EXIT(
         {

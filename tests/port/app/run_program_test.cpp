@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/death_test_style.h"
 #include "tests/support/run_program.h"
 #include "tests/support/xvfb.h"
 
@@ -30,12 +31,7 @@ TEST(RunProgram, AChildGetsOnlyTheStandardThreeDescriptors) {
 // removes at its end, and its XDG_RUNTIME_DIR is the parent's, so that nothing of it
 // stays behind in the system's temporary folder.
 TEST(TestFolders, ADeathTestsChildLeavesNothingOfItsOwnInTheTemporaryFolder) {
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    struct PutBack {
-        std::string style;
-        ~PutBack() { GTEST_FLAG_SET(death_test_style, style); }
-    } put_back{style};
+    const test_support::DeathTestStyle style("threadsafe");
     test_support::ensure_private_runtime_dir();
     const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
     const char* children = std::getenv("TALVOR_TEST_CHILD_FOLDERS");

@@ -41,6 +41,19 @@ PairsTick tick_of(int32_t number, float x, bool interpolated) {
     return t;
 }
 
+// Runs --framegen-offline on a pairs.bin of these ticks in dir, writing dir's out.bin,
+// with the options after the two paths; what it printed, and its exit code.
+std::string run_offline(const test_support::TempDir& dir, const std::vector<PairsTick>& ticks,
+                        const std::vector<std::string>& options, int* code) {
+    const std::vector<uint8_t> bytes = pairs_file_build(ticks, static_cast<uint32_t>(ticks.size()));
+    test_support::write_text_file(dir.file("pairs.bin"), std::string(bytes.begin(), bytes.end()));
+    std::vector<std::string> words = {"--framegen-offline", dir.file("pairs.bin"), dir.file("out.bin")};
+    words.insert(words.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    return test_support::capture_stdout([&] { *code = framegen_offline_main(static_cast<int>(argv.size()), argv.data()); });
+}
+
 PairsFile read(const std::vector<uint8_t>& bytes, PairsReadResult* result) {
     PairsFile f;
     PairsFileHeader h{};
@@ -153,7 +166,6 @@ TEST(Offline, ATickAfterAGapAndATickNotInterpolatedStayUnpaired) {
 // the windowed search keeps each copy with its own.
 TEST(Offline, TheSummaryCountsEveryWriteInOneColumn) {
     test_support::TempDir dir;
-    const std::string in = dir.file("pairs.bin"), out = dir.file("out.bin");
     constexpr int32_t kCopies = 70;
     std::vector<PairsTick> ticks = {tick_of(1, 0, true), tick_of(2, 0.5f, true)};
     for (int32_t t = 0; t < 2; ++t) {
@@ -166,15 +178,8 @@ TEST(Offline, TheSummaryCountsEveryWriteInOneColumn) {
                                        static_cast<int32_t>(records.size())));
         ticks[t].header.matrix_writes = static_cast<uint32_t>(records.size());
     }
-    const std::vector<uint8_t> bytes = pairs_file_build(ticks, 2);
-    FILE* f = std::fopen(in.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    std::string in_arg = in, out_arg = out;
-    char tool[] = "--framegen-offline";
-    char* argv[] = {tool, in_arg.data(), out_arg.data()};
     int code = -1;
-    const std::string printed = test_support::capture_stdout([&] { code = framegen_offline_main(3, argv); });
+    const std::string printed = run_offline(dir, ticks, {}, &code);
     EXPECT_EQ(code, 0);
     // Tick 1 has no previous tick: its 74 writes are left unpaired.
     EXPECT_NE(printed.find("matrix writes by how they were matched: 2 by draw order and unchanged, 0 by draw order "
@@ -187,16 +192,9 @@ TEST(Offline, TheSummaryCountsEveryWriteInOneColumn) {
 
 TEST(Offline, TheToolRewritesAFileAndRefusesWhatItCannotRead) {
     test_support::TempDir dir;
-    const std::string in = dir.file("pairs.bin"), out = dir.file("out.bin");
-    const std::vector<uint8_t> bytes = pairs_file_build({tick_of(1, 0, true), tick_of(2, 0.5f, true)}, 2);
-    FILE* f = std::fopen(in.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    std::string in_arg = in, out_arg = out;
-    char tool[] = "--framegen-offline", ticks[] = "--ticks";
-    char* argv[] = {tool, in_arg.data(), out_arg.data(), ticks};
+    const std::string out = dir.file("out.bin");
     int code = -1;
-    const std::string printed = test_support::capture_stdout([&] { code = framegen_offline_main(4, argv); });
+    const std::string printed = run_offline(dir, {tick_of(1, 0, true), tick_of(2, 0.5f, true)}, {"--ticks"}, &code);
     EXPECT_EQ(code, 0);
     // The fixture recorded no partners, so the re-pairing differs in both writes.
     EXPECT_NE(printed.find("tick 2: 2 writes, 2 pairs differ from the recording, 2 pairs"), std::string::npos)
@@ -210,7 +208,8 @@ TEST(Offline, TheToolRewritesAFileAndRefusesWhatItCannotRead) {
               std::string::npos)
         << printed;
 
-    char* usage[] = {tool, in_arg.data()};
+    std::string tool = "--framegen-offline", in = dir.file("pairs.bin");
+    char* usage[] = {tool.data(), in.data()};
     const std::string err = test_support::capture_stderr([&] { code = framegen_offline_main(2, usage); });
     EXPECT_EQ(code, 2);
     EXPECT_EQ(err, "usage: talvor_qz --framegen-offline <in pairs.bin> <out pairs.bin> [--no-inst] [--ticks]\n");
@@ -224,17 +223,9 @@ TEST(Offline, NoTickFollowsTheLargestTickNumber) {
     EXPECT_TRUE(framegen_offline_tick_follows(-1, 0));
 
     test_support::TempDir dir;
-    const std::string in = dir.file("pairs.bin"), out = dir.file("out.bin");
-    const std::vector<uint8_t> bytes =
-        pairs_file_build({tick_of(INT32_MAX, 0, true), tick_of(INT32_MIN, 0.5f, true)}, 2);
-    FILE* f = std::fopen(in.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    std::string in_arg = in, out_arg = out;
-    char tool[] = "--framegen-offline";
-    char* argv[] = {tool, in_arg.data(), out_arg.data()};
     int code = -1;
-    const std::string printed = test_support::capture_stdout([&] { code = framegen_offline_main(3, argv); });
+    const std::string printed =
+        run_offline(dir, {tick_of(INT32_MAX, 0, true), tick_of(INT32_MIN, 0.5f, true)}, {}, &code);
     EXPECT_EQ(code, 0);
     EXPECT_NE(printed.find("0 by what was drawn alone, 4 left unpaired (4 matrix writes)\n"), std::string::npos)
         << printed;
