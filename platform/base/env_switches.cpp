@@ -26,7 +26,7 @@ constexpr double kEnvWholeMax = 2147483647;
 constexpr double kEnvPresentsPerTickMax = 64;
 
 constexpr EnvSwitchInfo kSwitches[] = {
-    {AllowCpuAdapter, "PORT_ALLOW_CPU_ADAPTER", "1: accept a software (CPU) graphics adapter"},
+    {AllowCpuAdapter, "PORT_ALLOW_CPU_ADAPTER", "1: accept a software (CPU) graphics adapter", EnvForm::ZeroOrOne},
     {Audio, "PORT_AUDIO", "0: no audio device (same as --mute)", EnvForm::ZeroOrOne},
     {AudioRateControl, "PORT_AUDIO_RATE_CONTROL", "0: leave the output's frequency ratio at 1 (diagnostic)", EnvForm::ZeroOrOne},
     {AudioWav, "PORT_AUDIO_WAV", "write the mixed sound to a WAV file (--audio-wav)"},
@@ -47,7 +47,9 @@ constexpr EnvSwitchInfo kSwitches[] = {
      EnvForm::Number, {1, 1000}},
     {DlFrame, "PORT_DL_FRAME", "the first game frame whose display lists PORT_DL_RANGE traces", EnvForm::WholeNumber},
     {DlRange, "PORT_DL_RANGE", "the display lists of a frame to trace, N or N-M", EnvForm::WholeRange},
-    {DumpJoints, "PORT_DUMP_JOINTS", "--selftest: monster numbers whose joint trees and matrices are dumped to files"},
+    {DumpJoints, "PORT_DUMP_JOINTS",
+     "--selftest: monster numbers, parted by commas or blanks, whose joint trees and matrices are dumped to files",
+     EnvForm::WholeList},
     {DumpJointsDir, "PORT_DUMP_JOINTS_DIR", "--selftest: the folder of the joint dumps (default: the current folder)"},
     {Effects, "PORT_EFFECTS", "c or stub: the game's effects, or none (--effects)"},
     {EffectStub, "PORT_EFFECT_STUB", "effect modules run as the stub, which finishes at once: b001,z310"},
@@ -252,13 +254,17 @@ int list_numbers(EnvForm form, const char* text, double* values, int max) {
     const char separator = form == EnvForm::WholeRange ? '-' : form == EnvForm::TickAndWait ? ':' : ',';
     const int least = form == EnvForm::TickAndWait || form == EnvForm::HexPair ? 2 : 1;
     const int most = form == EnvForm::WholeList ? INT32_MAX : 2;
+    // "12, 30" reads as a list too, and a list's numbers may be parted by blanks alone
+    // ("24 3"); a range or a tick and its wait are written tight.
+    const bool blanks = separator == ',';
+    const char stops[] = {separator, blanks ? ' ' : '\0', blanks ? '\t' : '\0', '\0'};
     int count = 0;
     double previous = 0;
-    for (const char* p = text;; ++p) {
-        const char* end = std::strchr(p, separator);
-        std::string item(p, end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p));
-        // "12, 30" reads as a list too; a range or a tick and its wait are written tight.
-        if (separator == ',') item.erase(0, item.find_first_not_of(" \t"));
+    for (const char* p = text;;) {
+        if (blanks) p += std::strspn(p, " \t");
+        const size_t length = std::strcspn(p, stops);
+        const std::string item(p, length);
+        p += length;
         double number = 0;
         if (form == EnvForm::HexPair) {
             if (!all_of(item, "0123456789abcdefABCDEF") || item.size() > 8) return -1;
@@ -277,8 +283,11 @@ int list_numbers(EnvForm form, const char* text, double* values, int max) {
         if (count < max) values[count] = number;
         previous = number;
         ++count;
-        if (end == nullptr) break;
-        p = end;
+        const char* after = p;
+        if (blanks) p += std::strspn(p, " \t");
+        if (*p == '\0') break;
+        if (*p == separator) ++p;
+        else if (form != EnvForm::WholeList || p == after) return -1;
     }
     return count >= least ? count : -1;
 }
@@ -389,7 +398,7 @@ bool env_value_fits(EnvForm form, const char* value, const char** expected) {
         *expected = "N or N-M, whole numbers up to 2147483647, N no more than M";
         return list_numbers(form, value, nullptr, 0) >= 0;
     case EnvForm::WholeList:
-        *expected = "whole numbers up to 2147483647 joined by commas, or none";
+        *expected = "whole numbers up to 2147483647 parted by commas or blanks, or none";
         return list_numbers(form, value, nullptr, 0) >= 0;
     case EnvForm::TickAndWait:
         *expected = "TICK:MS, a tick up to 2147483647 and a wait of at most 60000 ms";

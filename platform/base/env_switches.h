@@ -142,7 +142,7 @@ enum class EnvForm : unsigned char {
     ViewTest,     // "mirror" or "alternate"
     // Lists of numbers, each read into an int (env_switch_numbers reads them):
     WholeRange,   // N or N-M, N up to M
-    WholeList,    // N,M,... or "none" (no numbers)
+    WholeList,    // N,M,... or N M ..., or "none" (no numbers)
     TickAndWait,  // TICK:MS, a wait of a minute at most
     NumberPair,   // R or R,A, decimal numbers of 0 or more
     HexPair,      // X,Y in hexadecimal digits, each up to FFFFFFFF

@@ -99,7 +99,8 @@ TEST(EnvSwitches, AValueNotOfItsSwitchsFormReadsAsUnset) {
         // Lists and ranges of whole numbers, each one an int holds.
         {EnvSwitch::FramegenShotFrames, "7, 9,12", true}, {EnvSwitch::FramegenShotFrames, "7,,9", false},
         {EnvSwitch::FramegenShotFrames, "7,x", false},    {EnvSwitch::FramegenShotFrames, "-7", false},
-        {EnvSwitch::FramegenShotFrames, "4294967297", false},
+        {EnvSwitch::FramegenShotFrames, "4294967297", false}, {EnvSwitch::FramegenShotFrames, "7 9", true},
+        {EnvSwitch::DumpJoints, "0, 250", true},    {EnvSwitch::DumpJoints, "24x", false},
         {EnvSwitch::FxGalleryShots, "none", true},  {EnvSwitch::FxGalleryShots, "12,30,60", true},
         {EnvSwitch::FxGalleryShots, "12,", false},  {EnvSwitch::FxGalleryShots, "x", false},
         {EnvSwitch::DlRange, "3", true},            {EnvSwitch::DlRange, "3-5", true},
@@ -113,7 +114,8 @@ TEST(EnvSwitches, AValueNotOfItsSwitchsFormReadsAsUnset) {
         {EnvSwitch::FramegenInstAmb, "1,2,3", false},
         {EnvSwitch::FxGalleryArgs, "100,1", true},   {EnvSwitch::FxGalleryArgs, "ffffffff,0", true},
         {EnvSwitch::FxGalleryArgs, "100", false},    {EnvSwitch::FxGalleryArgs, "1,100000000", false},
-        {EnvSwitch::FxGalleryArgs, "0x100,1", false},
+        {EnvSwitch::FxGalleryArgs, "0x100,1", false}, {EnvSwitch::FxGalleryArgs, "100 1", false},
+        {EnvSwitch::AllowCpuAdapter, "1", true},     {EnvSwitch::AllowCpuAdapter, "1yes", false},
         // Numbers within the range the help gives.
         {EnvSwitch::FxGalleryTogether, "4", true},   {EnvSwitch::FxGalleryTogether, "5", false},
         {EnvSwitch::FxGalleryTogether, "0", false},  {EnvSwitch::FxForceB, "21", true},
@@ -230,7 +232,7 @@ TEST(EnvSwitches, TheTablesReadersReadTheValueWithinItsRange) {
         {EnvSwitch::FxGalleryArg, "4x", "a whole number, with a minus sign or none, or 0x and hexadecimal digits"},
         {EnvSwitch::FramegenStall, "40:60001", "TICK:MS, a tick up to 2147483647 and a wait of at most 60000 ms"},
         {EnvSwitch::FramegenStall, "40", "TICK:MS, a tick up to 2147483647 and a wait of at most 60000 ms"},
-        {EnvSwitch::FramegenShotFrames, "7,x", "whole numbers up to 2147483647 joined by commas, or none"},
+        {EnvSwitch::FramegenShotFrames, "7,x", "whole numbers up to 2147483647 parted by commas or blanks, or none"},
         {EnvSwitch::DlRange, "5-3", "N or N-M, whole numbers up to 2147483647, N no more than M"},
         {EnvSwitch::FramegenInstAmb, "-1", "a number of 0 or more, or two joined by a comma"},
         {EnvSwitch::FxGalleryArgs, "100", "X,Y, two hexadecimal numbers up to FFFFFFFF"},
