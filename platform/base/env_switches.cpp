@@ -22,6 +22,8 @@ using enum EnvSwitch;
 constexpr double kEnvTestDelayMaxMs = 60000;
 // What a reader of a whole number into an int holds.
 constexpr double kEnvWholeMax = 2147483647;
+// A test's slow disk waits at most a second a file, so that a check of every file ends.
+constexpr double kEnvDiscCheckDelayMaxMs = 1000;
 // The most presents frame generation makes of one tick.
 constexpr double kEnvPresentsPerTickMax = 64;
 
@@ -38,10 +40,12 @@ constexpr EnvSwitchInfo kSwitches[] = {
      "crash on purpose: av, thread, abort, stack, crt, null or div; @N at game frame N (120)"},
     {DataDir, "PORT_DATA_DIR", "keep everything the game writes in this folder (--data-dir)"},
     {DebugMenu, "PORT_DEBUG_MENU", "1 or 0: start in the game's own debug menu, or not (--debug-menu)", EnvForm::ZeroOrOne},
-    {DebugModelsPeriod, "PORT_DEBUG_MODELS_PERIOD", "game frames between models with --debug-models (20)", EnvForm::WholeNumber},
+    {DebugModelsPeriod, "PORT_DEBUG_MODELS_PERIOD", "game frames between models with --debug-models, 1 or more (20)",
+     EnvForm::WholeNumber, {1, kEnvWholeMax}},
     {DiscCheckDelayMs, "PORT_DISC_CHECK_DELAY_MS",
-     "test: the check of a chosen disc image's files waits this many milliseconds after each file, as on a slow disk",
-     EnvForm::WholeNumber},
+     "test: the check of a chosen disc image's files waits this many milliseconds (up to 1000) after each file, as "
+     "on a slow disk",
+     EnvForm::WholeNumber, {0, kEnvDiscCheckDelayMaxMs}},
     {DiscDialog, "PORT_DISC_DIALOG", "answers to the disc file dialogs, path|cancel|..., instead of showing them"},
     {DisplayHz, "PORT_DISPLAY_HZ", "the display's refresh rate in Hz, in place of the one the system reports",
      EnvForm::Number, {1, 1000}},
@@ -147,7 +151,7 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {PipelineWaitMs, "PORT_PIPELINE_WAIT_MS", "how long a frame waits for the pipelines its draws need (500 ms)",
      EnvForm::WholeNumber, {0, kEnvTestDelayMaxMs}},
     {PropsTrace, "PORT_PROPS_TRACE", "set: one line per props model that a scenery slot loads, with its copies"},
-    {ReplayFf, "PORT_REPLAY_FF", "--replay: not 0 plays the replay fast-forwarded"},
+    {ReplayFf, "PORT_REPLAY_FF", "--replay: a whole number not 0 plays the replay fast-forwarded", EnvForm::WholeNumber},
     {ReplayListShot, "PORT_REPLAY_LIST_SHOT", "test: a screenshot of the replay list at its 90th drawing with entries"},
     {ReplayStartFrame, "PORT_REPLAY_START_FRAME", "--replay: the frame loop's frame before which tick 0 is not played", EnvForm::WholeNumber},
     {RouteView, "PORT_ROUTE_VIEW", "not 0: draw the enemy routes of mods over the map (as dev.route_view)"},
@@ -175,7 +179,8 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {TraceHud, "PORT_TRACE_HUD", "trace the HUD anchors of game frames N or N-M", EnvForm::WholeRange},
     {TraceMapState, "PORT_TRACE_MAP_STATE",
      "1: with PORT_TRACE_MAP, a line of the map's clock, flags, mode, phase and script position before the units", EnvForm::ZeroOrOne},
-    {TraceMenuSound, "PORT_TRACE_MENU_SOUND", "1: one line per menu sound played or dropped; 2: every request too", EnvForm::WholeNumber},
+    {TraceMenuSound, "PORT_TRACE_MENU_SOUND", "1: one line per menu sound played or dropped; 2: every request too",
+     EnvForm::WholeNumber, {0, 2}},
     {TraceMissionsel, "PORT_TRACE_MISSIONSEL", "1: print each block that mission select walks when it rebuilds a mission's start"},
     {TraceTables, "PORT_TRACE_TABLES", "--selftest: print every arena and stage table row the tables group reads"},
     {Turbo, "PORT_TURBO", "1: run unpaced (no device audio): read when the sound and the clock start",

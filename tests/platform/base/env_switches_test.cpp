@@ -126,6 +126,10 @@ TEST(EnvSwitches, AValueNotOfItsSwitchsFormReadsAsUnset) {
         {EnvSwitch::FramegenJumpScale, "0.5", false}, {EnvSwitch::FramegenJumpTrans, "101", false},
         {EnvSwitch::Gx3dNoLight, "3", true},         {EnvSwitch::Gx3dNoLight, "4", false},
         {EnvSwitch::Gx3dNoLight, "on", false},
+        {EnvSwitch::DebugModelsPeriod, "1", true},   {EnvSwitch::DebugModelsPeriod, "0", false},
+        {EnvSwitch::DiscCheckDelayMs, "1000", true}, {EnvSwitch::DiscCheckDelayMs, "1001", false},
+        {EnvSwitch::ReplayFf, "2", true},            {EnvSwitch::ReplayFf, "yes", false},
+        {EnvSwitch::TraceMenuSound, "3", false},
     };
     for (const auto& c : cases) {
         const char* name = platform::env_switch_info(c.which).name;
@@ -241,6 +245,7 @@ TEST(EnvSwitches, TheTablesReadersReadTheValueWithinItsRange) {
         {EnvSwitch::FramegenAlpha, "1.5", "a number from 0 to 1"},
         {EnvSwitch::FramegenTrace, "4", "a whole number from 0 to 3"},
         {EnvSwitch::Gx3dNoLight, "4", "a whole number from 0 to 3"},
+        {EnvSwitch::DiscCheckDelayMs, "1001", "a whole number from 0 to 1000"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(std::string(platform::env_switch_info(r.which).name) + "=" + r.value);
