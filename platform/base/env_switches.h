@@ -175,7 +175,7 @@ bool env_value_fits(EnvForm form, const char* value, const char** expected);
 // them ("a whole number from 0 to 60000"), valid until the next call on this thread.
 bool env_value_fits(const EnvSwitchInfo& info, const char* value, const char** expected);
 // The value of a whole-number (or 0x) switch, or of a number switch, as its form
-// reads it; false when it is not set, empty or left out.
+// reads it; false when it is not set, empty or left out (env_switch_whole: or below 0).
 bool env_switch_whole(EnvSwitch which, uint64_t& value);
 bool env_switch_number(EnvSwitch which, double& value);
 // The numbers of a list switch, at most max of them, in the order written; the

@@ -1,11 +1,9 @@
 #include "port/src/framegen/switches.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "platform/base/env_switches.h"
 #include "port/src/settings/settings.h"
