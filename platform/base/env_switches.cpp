@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -21,9 +22,13 @@ using enum EnvSwitch;
 constexpr double kEnvTestDelayMaxMs = 60000;
 // What a reader of a whole number into an int holds.
 constexpr double kEnvWholeMax = 2147483647;
+// A test's slow disk waits at most a second a file, so that a check of every file ends.
+constexpr double kEnvDiscCheckDelayMaxMs = 1000;
+// The most presents frame generation makes of one tick.
+constexpr double kEnvPresentsPerTickMax = 64;
 
 constexpr EnvSwitchInfo kSwitches[] = {
-    {AllowCpuAdapter, "PORT_ALLOW_CPU_ADAPTER", "1: accept a software (CPU) graphics adapter"},
+    {AllowCpuAdapter, "PORT_ALLOW_CPU_ADAPTER", "1: accept a software (CPU) graphics adapter", EnvForm::ZeroOrOne},
     {Audio, "PORT_AUDIO", "0: no audio device (same as --mute)", EnvForm::ZeroOrOne},
     {AudioRateControl, "PORT_AUDIO_RATE_CONTROL", "0: leave the output's frequency ratio at 1 (diagnostic)", EnvForm::ZeroOrOne},
     {AudioWav, "PORT_AUDIO_WAV", "write the mixed sound to a WAV file (--audio-wav)"},
@@ -35,16 +40,20 @@ constexpr EnvSwitchInfo kSwitches[] = {
      "crash on purpose: av, thread, abort, stack, crt, null or div; @N at game frame N (120)"},
     {DataDir, "PORT_DATA_DIR", "keep everything the game writes in this folder (--data-dir)"},
     {DebugMenu, "PORT_DEBUG_MENU", "1 or 0: start in the game's own debug menu, or not (--debug-menu)", EnvForm::ZeroOrOne},
-    {DebugModelsPeriod, "PORT_DEBUG_MODELS_PERIOD", "game frames between models with --debug-models (20)", EnvForm::WholeNumber},
+    {DebugModelsPeriod, "PORT_DEBUG_MODELS_PERIOD", "game frames between models with --debug-models, 1 or more (20)",
+     EnvForm::WholeNumber, {1, kEnvWholeMax}},
     {DiscCheckDelayMs, "PORT_DISC_CHECK_DELAY_MS",
-     "test: the check of a chosen disc image's files waits this many milliseconds after each file, as on a slow disk",
-     EnvForm::WholeNumber},
+     "test: the check of a chosen disc image's files waits this many milliseconds (up to 1000) after each file, as "
+     "on a slow disk",
+     EnvForm::WholeNumber, {0, kEnvDiscCheckDelayMaxMs}},
     {DiscDialog, "PORT_DISC_DIALOG", "answers to the disc file dialogs, path|cancel|..., instead of showing them"},
     {DisplayHz, "PORT_DISPLAY_HZ", "the display's refresh rate in Hz, in place of the one the system reports",
      EnvForm::Number, {1, 1000}},
     {DlFrame, "PORT_DL_FRAME", "the first game frame whose display lists PORT_DL_RANGE traces", EnvForm::WholeNumber},
-    {DlRange, "PORT_DL_RANGE", "the display lists of a frame to trace, N or N-M"},
-    {DumpJoints, "PORT_DUMP_JOINTS", "--selftest: monster numbers whose joint trees and matrices are dumped to files"},
+    {DlRange, "PORT_DL_RANGE", "the display lists of a frame to trace, N or N-M", EnvForm::WholeRange},
+    {DumpJoints, "PORT_DUMP_JOINTS",
+     "--selftest: monster numbers, parted by commas or blanks, whose joint trees and matrices are dumped to files",
+     EnvForm::WholeList},
     {DumpJointsDir, "PORT_DUMP_JOINTS_DIR", "--selftest: the folder of the joint dumps (default: the current folder)"},
     {Effects, "PORT_EFFECTS", "c or stub: the game's effects, or none (--effects)"},
     {EffectStub, "PORT_EFFECT_STUB", "effect modules run as the stub, which finishes at once: b001,z310"},
@@ -56,51 +65,65 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {FlightTestFail, "PORT_FLIGHT_TEST_FAIL", "test: the flight recorder's GPU part fails to prepare"},
     {FrameTimes, "PORT_FRAME_TIMES", "write each frame's work time, interval and GPU figures to this file"},
     {FramegenAlpha, "PORT_FRAMEGEN_ALPHA",
-     "frame generation: every interpolated present at this alpha; 1 or more: no interpolation", EnvForm::Number},
+     "frame generation: every interpolated present at this alpha, 0 to 1; 1: no interpolation", EnvForm::Number,
+     {0, 1}},
     {FramegenCam, "PORT_FRAMEGEN_CAM", "0: frame generation estimates no camera motion", EnvForm::ZeroOrOne},
     {FramegenCamRot, "PORT_FRAMEGEN_CAM_ROT",
-     "frame generation: camera turn in degrees above which a tick is a cut (30)", EnvForm::Number},
+     "frame generation: camera turn in degrees, 0 to 360, above which a tick is a cut (30)", EnvForm::Number,
+     {0, 360}},
     {FramegenCamTrans, "PORT_FRAMEGEN_CAM_TRANS",
-     "frame generation: camera move, of the scene distance, above which a tick is a cut (0.6)", EnvForm::Number},
+     "frame generation: camera move, of the scene distance, 0 to 100, above which a tick is a cut (0.6)",
+     EnvForm::Number, {0, 100}},
     {FramegenDrop, "PORT_FRAMEGEN_DROP", "test: the first present of this tick is refused once", EnvForm::WholeNumber},
     {FramegenDumpDir, "PORT_FRAMEGEN_DUMP_DIR",
      "frame generation: write the selected ticks' recorded streams to this folder"},
     {FramegenForce, "PORT_FRAMEGEN_FORCE", "1: run frame generation even at 30 frames per second", EnvForm::ZeroOrOne},
     {FramegenInst, "PORT_FRAMEGEN_INST", "0: frame generation matches no instances by motion", EnvForm::ZeroOrOne},
     {FramegenInstAmb, "PORT_FRAMEGEN_INST_AMB",
-     "frame generation: relative,absolute ambiguity margins of instance matching (0.5,0.002)"},
-    {FramegenJumpRot, "PORT_FRAMEGEN_JUMP_ROT", "frame generation: a turn in degrees above which a matrix jumps (100)", EnvForm::Number},
-    {FramegenJumpScale, "PORT_FRAMEGEN_JUMP_SCALE", "frame generation: a scale factor above which a matrix jumps (4)", EnvForm::Number},
+     "frame generation: relative,absolute ambiguity margins of instance matching (0.5,0.002)", EnvForm::NumberPair},
+    {FramegenJumpRot, "PORT_FRAMEGEN_JUMP_ROT",
+     "frame generation: a turn in degrees, 0 to 360, above which a matrix jumps (100)", EnvForm::Number, {0, 360}},
+    {FramegenJumpScale, "PORT_FRAMEGEN_JUMP_SCALE",
+     "frame generation: a scale factor, 1 to 100, above which a matrix jumps (4)", EnvForm::Number, {1, 100}},
     {FramegenJumpTrans, "PORT_FRAMEGEN_JUMP_TRANS",
-     "frame generation: a move, of the distance, above which a matrix jumps (0.35)", EnvForm::Number},
-    {FramegenK, "PORT_FRAMEGEN_K", "frame generation: this many presents per tick, unpaced", EnvForm::Number},
+     "frame generation: a move, of the distance, 0 to 100, above which a matrix jumps (0.35)", EnvForm::Number,
+     {0, 100}},
+    {FramegenK, "PORT_FRAMEGEN_K", "frame generation: this many presents per tick, 1 to 64, unpaced",
+     EnvForm::WholeNumber, {1, kEnvPresentsPerTickMax}},
     {FramegenKillVs, "PORT_FRAMEGEN_KILL_VS", "test: draws of this vertex size are blanked in recorded streams", EnvForm::WholeNumber},
     {FramegenShadow, "PORT_FRAMEGEN_SHADOW", "0: shadow texture matrices are not interpolated", EnvForm::ZeroOrOne},
     {FramegenShotDir, "PORT_FRAMEGEN_SHOT_DIR",
      "frame generation: a PNG of every present of the selected ticks into this folder"},
-    {FramegenShotFrames, "PORT_FRAMEGEN_SHOT_FRAMES", "frame generation: comma list of ticks whose presents are saved"},
+    {FramegenShotFrames, "PORT_FRAMEGEN_SHOT_FRAMES", "frame generation: comma list of ticks whose presents are saved",
+     EnvForm::WholeList},
     {FramegenShotFrom, "PORT_FRAMEGEN_SHOT_FROM", "frame generation: first tick whose presents are saved", EnvForm::WholeNumber},
     {FramegenShotTo, "PORT_FRAMEGEN_SHOT_TO", "frame generation: last tick whose presents are saved", EnvForm::WholeNumber},
     {FramegenStall, "PORT_FRAMEGEN_STALL",
-     "test: TICK:MS, the first present at that tick or later takes MS longer, once"},
+     "test: TICK:MS, the first present at that tick or later takes MS (up to 60000) longer, once",
+     EnvForm::TickAndWait},
     {FramegenStatsFrom, "PORT_FRAMEGEN_STATS_FROM", "frame generation: clear the statistics at this tick", EnvForm::WholeNumber},
     {FramegenTrace, "PORT_FRAMEGEN_TRACE",
-     "frame generation trace: 1 per tick, 2 stray pairs, 3 camera clusters and presents", EnvForm::WholeNumber},
-    {FxForceB, "PORT_FX_FORCE_B", "this basic-attack effect module number in place of every other"},
+     "frame generation trace: 1 per tick, 2 stray pairs, 3 camera clusters and presents", EnvForm::WholeNumber,
+     {0, 3}},
+    {FxForceB, "PORT_FX_FORCE_B", "this basic-attack effect module number in place of every other",
+     EnvForm::WholeNumber},
     {FxGallery, "PORT_FX_GALLERY", "effect gallery: run the effect modules in turn in a battle, screenshots here"},
     {FxGalleryAfter, "PORT_FX_GALLERY_AFTER", "effect gallery: battle frames before the first module (240)",
      EnvForm::WholeNumber},
-    {FxGalleryArg, "PORT_FX_GALLERY_ARG", "effect gallery: the modules' start argument (0)"},
-    {FxGalleryArgs, "PORT_FX_GALLERY_ARGS", "effect gallery: target and owner masks, hexadecimal X,Y (100,1)"},
+    {FxGalleryArg, "PORT_FX_GALLERY_ARG", "effect gallery: the modules' start argument, an int (0)", EnvForm::Integer,
+     {-2147483648.0, kEnvWholeMax}},
+    {FxGalleryArgs, "PORT_FX_GALLERY_ARGS", "effect gallery: target and owner masks, hexadecimal X,Y (100,1)",
+     EnvForm::HexPair},
     {FxGalleryFirst, "PORT_FX_GALLERY_FIRST", "effect gallery: the list index of the first module (0)",
      EnvForm::WholeNumber},
     {FxGalleryHudcam, "PORT_FX_GALLERY_HUDCAM", "effect gallery: set: start with whatever camera slot is selected"},
     {FxGalleryMax, "PORT_FX_GALLERY_MAX", "effect gallery: frames after which a running module is stopped (400)",
      EnvForm::WholeNumber},
     {FxGalleryMods, "PORT_FX_GALLERY_MODS", "effect gallery: the modules to show, b001,z310 (all)"},
-    {FxGalleryShots, "PORT_FX_GALLERY_SHOTS", "effect gallery: module frames of the screenshots, N,M (12,30,60)"},
+    {FxGalleryShots, "PORT_FX_GALLERY_SHOTS", "effect gallery: module frames of the screenshots, N,M or none (12,30,60)",
+     EnvForm::WholeList},
     {FxGalleryTogether, "PORT_FX_GALLERY_TOGETHER", "effect gallery: how many listed modules start together, 1 to 4 (1)",
-     EnvForm::WholeNumber},
+     EnvForm::WholeNumber, {1, 4}},
     {FxGalleryWarm, "PORT_FX_GALLERY_WARM", "effect gallery: 0: no wait for the pipeline queue before the first", EnvForm::ZeroOrOne},
     {GpuBackendRaw, "PORT_GPU_BACKEND_RAW",
      "a graphics back end by its number (0 auto to 8 Null), in place of graphics.backend", EnvForm::WholeNumber,
@@ -110,7 +133,8 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {GpuLoseAt, "PORT_GPU_LOSE_AT",
      "test: the graphics device is lost at the Nth frame, as a driver reset loses it", EnvForm::WholeNumber},
     {Gx3dNoFog, "PORT_GX3D_NOFOG", "1: no fog (every GXSetFog becomes GX_FOG_NONE; see lighting.md, night fog)", EnvForm::ZeroOrOne},
-    {Gx3dNoLight, "PORT_GX3D_NOLIGHT", "light experiments (see lighting.md)"},
+    {Gx3dNoLight, "PORT_GX3D_NOLIGHT", "light experiments 1 to 3, 0: none (see lighting.md)", EnvForm::WholeNumber,
+     {0, 3}},
     {MessageBoxFile, "PORT_MESSAGE_BOX_FILE",
      "test: each error message box's title and lines, as the box shows them, are added to this file instead"},
     {Mods, "PORT_MODS", "0: run without mods (--no-mods)", EnvForm::ZeroOrOne},
@@ -127,7 +151,7 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {PipelineWaitMs, "PORT_PIPELINE_WAIT_MS", "how long a frame waits for the pipelines its draws need (500 ms)",
      EnvForm::WholeNumber, {0, kEnvTestDelayMaxMs}},
     {PropsTrace, "PORT_PROPS_TRACE", "set: one line per props model that a scenery slot loads, with its copies"},
-    {ReplayFf, "PORT_REPLAY_FF", "--replay: not 0 plays the replay fast-forwarded"},
+    {ReplayFf, "PORT_REPLAY_FF", "--replay: a whole number not 0 plays the replay fast-forwarded", EnvForm::WholeNumber},
     {ReplayListShot, "PORT_REPLAY_LIST_SHOT", "test: a screenshot of the replay list at its 90th drawing with entries"},
     {ReplayStartFrame, "PORT_REPLAY_START_FRAME", "--replay: the frame loop's frame before which tick 0 is not played", EnvForm::WholeNumber},
     {RouteView, "PORT_ROUTE_VIEW", "not 0: draw the enemy routes of mods over the map (as dev.route_view)"},
@@ -151,11 +175,12 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {TraceBattleHash, "PORT_TRACE_BATTLE_HASH",
      "1: the battle's state hash and random state every battle frame (two runs of a battle compare line by line)", EnvForm::ZeroOrOne},
     {TraceFrame, "PORT_TRACE_FRAME", "announce the phases of the first frame"},
-    {TraceGx3d, "PORT_TRACE_GX3D", "trace the 3D GX calls of game frames N or N-M"},
-    {TraceHud, "PORT_TRACE_HUD", "trace the HUD anchors of game frames N or N-M"},
+    {TraceGx3d, "PORT_TRACE_GX3D", "trace the 3D GX calls of game frames N or N-M", EnvForm::WholeRange},
+    {TraceHud, "PORT_TRACE_HUD", "trace the HUD anchors of game frames N or N-M", EnvForm::WholeRange},
     {TraceMapState, "PORT_TRACE_MAP_STATE",
      "1: with PORT_TRACE_MAP, a line of the map's clock, flags, mode, phase and script position before the units", EnvForm::ZeroOrOne},
-    {TraceMenuSound, "PORT_TRACE_MENU_SOUND", "1: one line per menu sound played or dropped; 2: every request too", EnvForm::WholeNumber},
+    {TraceMenuSound, "PORT_TRACE_MENU_SOUND", "1: one line per menu sound played or dropped; 2: every request too",
+     EnvForm::WholeNumber, {0, 2}},
     {TraceMissionsel, "PORT_TRACE_MISSIONSEL", "1: print each block that mission select walks when it rebuilds a mission's start"},
     {TraceTables, "PORT_TRACE_TABLES", "--selftest: print every arena and stage table row the tables group reads"},
     {Turbo, "PORT_TURBO", "1: run unpaced (no device audio): read when the sound and the clock start",
@@ -215,11 +240,66 @@ bool is_decimal(const char* text) {
 // A whole number's digits or 0x and hexadecimal ones, as a double (exact up to 2^53,
 // far past every range here); the form was checked first.
 double whole_value(const char* text) {
+    if (text[0] == '-') return -whole_value(text + 1);
     const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     const char* digits = hex ? text + 2 : text;
     // More digits than any range holds: no need to read them.
     if (std::strlen(digits) > 15) return 1e300;
     return static_cast<double>(std::strtoull(digits, nullptr, hex ? 16 : 10));
+}
+
+bool all_of(const std::string& text, const char* allowed) {
+    return !text.empty() && std::strspn(text.c_str(), allowed) == text.size();
+}
+
+// A list form's numbers: how many there are (all of them, though only max are
+// stored), or -1 when the text is not of the form.
+int list_numbers(EnvForm form, const char* text, double* values, int max) {
+    if (form == EnvForm::WholeList && std::strcmp(text, "none") == 0) return 0;
+    const char separator = form == EnvForm::WholeRange ? '-' : form == EnvForm::TickAndWait ? ':' : ',';
+    const int least = form == EnvForm::TickAndWait || form == EnvForm::HexPair ? 2 : 1;
+    const int most = form == EnvForm::WholeList ? INT32_MAX : 2;
+    // "12, 30" reads as a list too, and a list's numbers may be parted by blanks alone
+    // ("24 3"); a range or a tick and its wait are written tight.
+    const bool blanks = separator == ',';
+    const char stops[] = {separator, blanks ? ' ' : '\0', blanks ? '\t' : '\0', '\0'};
+    int count = 0;
+    double previous = 0;
+    for (const char* p = text;;) {
+        if (blanks) p += std::strspn(p, " \t");
+        const size_t length = std::strcspn(p, stops);
+        const std::string item(p, length);
+        p += length;
+        double number = 0;
+        if (form == EnvForm::HexPair) {
+            if (!all_of(item, "0123456789abcdefABCDEF") || item.size() > 8) return -1;
+            number = static_cast<double>(std::strtoull(item.c_str(), nullptr, 16));
+        } else if (form == EnvForm::NumberPair) {
+            if (item.empty() || item[0] == '-' || !is_decimal(item.c_str())) return -1;
+            number = std::strtod(item.c_str(), nullptr);
+        } else {
+            if (!all_of(item, "0123456789")) return -1;
+            number = whole_value(item.c_str());
+            const double high = form == EnvForm::TickAndWait && count == 1 ? kEnvTestDelayMaxMs : kEnvWholeMax;
+            if (number > high) return -1;
+            if (form == EnvForm::WholeRange && count == 1 && number < previous) return -1;
+        }
+        if (count >= most) return -1;
+        if (count < max) values[count] = number;
+        previous = number;
+        ++count;
+        const char* after = p;
+        if (blanks) p += std::strspn(p, " \t");
+        if (*p == '\0') break;
+        if (*p == separator) ++p;
+        else if (form != EnvForm::WholeList || p == after) return -1;
+    }
+    return count >= least ? count : -1;
+}
+
+bool is_list_form(EnvForm form) {
+    return form == EnvForm::WholeRange || form == EnvForm::WholeList || form == EnvForm::TickAndWait ||
+           form == EnvForm::NumberPair || form == EnvForm::HexPair;
 }
 
 // A number switch's value as its form reads it; the form was checked first.
@@ -262,7 +342,9 @@ bool env_switch_whole(EnvSwitch which, uint64_t& value) {
     const char* text = env_switch_nonempty(which);
     const EnvForm form = env_switch_info(which).form;
     if (text == nullptr || (form != EnvForm::WholeNumber && form != EnvForm::Integer)) return false;
-    value = static_cast<uint64_t>(whole_value(text));
+    const double number = whole_value(text);
+    if (number < 0) return false;
+    value = static_cast<uint64_t>(number);
     return true;
 }
 
@@ -272,6 +354,13 @@ bool env_switch_number(EnvSwitch which, double& value) {
     if (text == nullptr || !is_number_form(form)) return false;
     value = number_value(form, text);
     return true;
+}
+
+int env_switch_numbers(EnvSwitch which, double* values, int max) {
+    const char* text = env_switch_nonempty(which);
+    const EnvForm form = env_switch_info(which).form;
+    if (text == nullptr || !is_list_form(form)) return -1;
+    return std::min(list_numbers(form, text, values, max), max);
 }
 
 bool env_switch_on(EnvSwitch which) {
@@ -293,9 +382,9 @@ bool env_value_fits(EnvForm form, const char* value, const char** expected) {
     case EnvForm::WholeNumber: *expected = "a whole number"; return digits(value, kDigits);
     case EnvForm::Number: *expected = "a number"; return is_decimal(value);
     case EnvForm::Integer:
-        *expected = "a whole number, or 0x and hexadecimal digits";
+        *expected = "a whole number, with a minus sign or none, or 0x and hexadecimal digits";
         if (value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) return digits(value + 2, "0123456789abcdefABCDEF");
-        return digits(value, kDigits);
+        return digits(value[0] == '-' ? value + 1 : value, kDigits);
     case EnvForm::FrameOrScene: {
         *expected = "a game frame N, or sS or sS+N (N frames after scene S begins), each up to 2147483647";
         // Each number is read into an int: one past it would wrap to another frame.
@@ -310,6 +399,21 @@ bool env_value_fits(EnvForm form, const char* value, const char** expected) {
     case EnvForm::Minimized: *expected = "0, 1 or offscreen"; return one_of({"0", "1", "offscreen"});
     case EnvForm::CamTest: *expected = "sweep or hold"; return one_of({"sweep", "hold"});
     case EnvForm::ViewTest: *expected = "mirror or alternate"; return one_of({"mirror", "alternate"});
+    case EnvForm::WholeRange:
+        *expected = "N or N-M, whole numbers up to 2147483647, N no more than M";
+        return list_numbers(form, value, nullptr, 0) >= 0;
+    case EnvForm::WholeList:
+        *expected = "whole numbers up to 2147483647 parted by commas or blanks, or none";
+        return list_numbers(form, value, nullptr, 0) >= 0;
+    case EnvForm::TickAndWait:
+        *expected = "TICK:MS, a tick up to 2147483647 and a wait of at most 60000 ms";
+        return list_numbers(form, value, nullptr, 0) >= 0;
+    case EnvForm::NumberPair:
+        *expected = "a number of 0 or more, or two joined by a comma";
+        return list_numbers(form, value, nullptr, 0) >= 0;
+    case EnvForm::HexPair:
+        *expected = "X,Y, two hexadecimal numbers up to FFFFFFFF";
+        return list_numbers(form, value, nullptr, 0) >= 0;
     }
     return false;
 }

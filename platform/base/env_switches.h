@@ -135,15 +135,22 @@ enum class EnvForm : unsigned char {
     ZeroOrOne,    // "0" or "1"
     WholeNumber,  // digits
     Number,       // a decimal number, such as 59.94
-    Integer,      // digits, or 0x and hexadecimal digits
+    Integer,      // digits with a minus sign or none, or 0x and hexadecimal digits
     FrameOrScene, // N, or sS or sS+N
     Minimized,    // "0", "1" or "offscreen"
     CamTest,      // "sweep" or "hold"
     ViewTest,     // "mirror" or "alternate"
+    // Lists of numbers, each read into an int (env_switch_numbers reads them):
+    WholeRange,   // N or N-M, N up to M
+    WholeList,    // N,M,... or N M ..., or "none" (no numbers)
+    TickAndWait,  // TICK:MS, a wait of a minute at most
+    NumberPair,   // R or R,A, decimal numbers of 0 or more
+    HexPair,      // X,Y in hexadecimal digits, each up to FFFFFFFF
 };
 
 // The values a number switch takes, both ends included; {0, 0} is its form's own:
-// whole numbers up to what an int holds, any decimal number.
+// whole numbers up to what an int holds, any decimal number. A list form's own
+// limits are in its form, not here.
 struct EnvRange {
     double low = 0;
     double high = 0;
@@ -168,9 +175,12 @@ bool env_value_fits(EnvForm form, const char* value, const char** expected);
 // them ("a whole number from 0 to 60000"), valid until the next call on this thread.
 bool env_value_fits(const EnvSwitchInfo& info, const char* value, const char** expected);
 // The value of a whole-number (or 0x) switch, or of a number switch, as its form
-// reads it; false when it is not set, empty or left out.
+// reads it; false when it is not set, empty or left out (env_switch_whole: or below 0).
 bool env_switch_whole(EnvSwitch which, uint64_t& value);
 bool env_switch_number(EnvSwitch which, double& value);
+// The numbers of a list switch, at most max of them, in the order written; the
+// count read, or -1 when it is not set, empty or left out ("none" reads 0).
+int env_switch_numbers(EnvSwitch which, double* values, int max);
 // Whether a 0-or-1 switch is set to 1.
 bool env_switch_on(EnvSwitch which);
 // The value when it is set and not empty, else null.

@@ -31,16 +31,10 @@ struct Walk {
     uint32_t delay_ms = 0;  // after each file: a test's slow disk
 };
 
-// A test's slow disk, within a wait a test can make: at most a second a file.
-constexpr uint32_t kMostDelayMs = 1000;
-
+// A test's slow disk: the table holds the wait within a second a file.
 uint32_t test_delay_ms() {
-    const char* value = platform::env_switch(platform::EnvSwitch::DiscCheckDelayMs);
-    if (value == nullptr) return 0;
-    const unsigned long ms = std::strtoul(value, nullptr, 10);
-    if (ms <= kMostDelayMs) return static_cast<uint32_t>(ms);
-    std::printf("[disc] PORT_DISC_CHECK_DELAY_MS=%s is more than a test waits: %u ms are taken\n", value, kMostDelayMs);
-    return kMostDelayMs;
+    uint64_t ms = 0;
+    return platform::env_switch_whole(platform::EnvSwitch::DiscCheckDelayMs, ms) ? static_cast<uint32_t>(ms) : 0;
 }
 
 std::string path_of(const Walk& walk, const char* name) {

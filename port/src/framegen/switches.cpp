@@ -1,11 +1,9 @@
 #include "port/src/framegen/switches.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "platform/base/env_switches.h"
 #include "port/src/settings/settings.h"
@@ -30,10 +28,8 @@ double number_or(EnvSwitch which, double fallback) {
     return platform::env_switch_number(which, number) ? number : fallback;
 }
 
-// A count or tick number; a huge value is the largest one, not an overflow.
-int32_t clamp_int(double v) { return static_cast<int32_t>(std::clamp(v, double{INT32_MIN}, double{INT32_MAX})); }
-
-int32_t int_or(EnvSwitch which, int32_t fallback) { return clamp_int(number_or(which, fallback)); }
+// A count or tick number: the table holds each within what an int holds.
+int32_t int_or(EnvSwitch which, int32_t fallback) { return static_cast<int32_t>(number_or(which, fallback)); }
 
 bool flag_default_on(EnvSwitch which) {
     const char* text = value(which);
@@ -41,25 +37,6 @@ bool flag_default_on(EnvSwitch which) {
 }
 
 }  // namespace
-
-double framegen_parse_number(const char* text) {
-    // Digits with an optional sign and fraction only: strtod alone would also take
-    // hexadecimal, "inf" and "nan", which no switch means.
-    const char* p = text;
-    while (*p == ' ' || *p == '\t') ++p;
-    const char* start = p;
-    if (*p == '+' || *p == '-') ++p;
-    const char* digits = p;
-    while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
-    bool any = p != digits;
-    if (*p == '.') {
-        const char* fraction = ++p;
-        while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
-        any = any || p != fraction;
-    }
-    if (!any) return 0.0;
-    return std::strtod(std::string(start, p).c_str(), nullptr);
-}
 
 FlightSaveAt framegen_parse_save_at(const char* text) {
     FlightSaveAt plan;
@@ -94,26 +71,21 @@ void framegen_read_switches() {
     s.stats_from = int_or(EnvSwitch::FramegenStatsFrom, 0);
     s.drop_tick = int_or(EnvSwitch::FramegenDrop, 0);
     s.stall_tick = -1;
-    if (const char* stall = value(EnvSwitch::FramegenStall)) {
-        const char* colon = std::strchr(stall, ':');
-        if (colon != nullptr) {
-            s.stall_tick = clamp_int(framegen_parse_number(stall));
-            s.stall_ms = std::max(0, clamp_int(framegen_parse_number(colon + 1)));  // a wait, never negative
-        }
+    if (double stall[2]; platform::env_switch_numbers(EnvSwitch::FramegenStall, stall, 2) == 2) {
+        s.stall_tick = static_cast<int32_t>(stall[0]);
+        s.stall_ms = static_cast<int32_t>(stall[1]);
     }
     if (const char* dir = value(EnvSwitch::FramegenShotDir)) {
         std::strncpy(s.shot_dir, dir, kShotDirMax);
         s.shot_from = int_or(EnvSwitch::FramegenShotFrom, 0);
         s.shot_to = int_or(EnvSwitch::FramegenShotTo, s.shot_from);
-        if (const char* list = value(EnvSwitch::FramegenShotFrames)) {
+        double ticks[kShotFramesMax];
+        if (const int count = platform::env_switch_numbers(EnvSwitch::FramegenShotFrames, ticks, kShotFramesMax);
+            count >= 0) {
             s.shot_from = 1;
             s.shot_to = 0;
-            for (const char* p = list; *p != '\0' && s.shot_frame_count < kShotFramesMax;) {
-                s.shot_frames[s.shot_frame_count++] = clamp_int(framegen_parse_number(p));
-                const char* comma = std::strchr(p, ',');
-                if (comma == nullptr) break;
-                p = comma + 1;
-            }
+            for (int i = 0; i < count; ++i) s.shot_frames[i] = static_cast<int32_t>(ticks[i]);
+            s.shot_frame_count = count;
         }
     }
     s.jump_trans = number_or(EnvSwitch::FramegenJumpTrans, 0.35);
@@ -125,14 +97,10 @@ void framegen_read_switches() {
     s.instances = flag_default_on(EnvSwitch::FramegenInst);
     s.inst_relative = 0.5;
     s.inst_absolute = 0.002;
-    if (const char* amb = value(EnvSwitch::FramegenInstAmb)) {
-        double r = framegen_parse_number(amb);
-        if (r >= 0) s.inst_relative = r;
-        if (const char* comma = std::strchr(amb, ',')) {
-            double a = framegen_parse_number(comma + 1);
-            if (a >= 0) s.inst_absolute = a;
-        }
-    }
+    double margins[2];
+    const int margin_count = platform::env_switch_numbers(EnvSwitch::FramegenInstAmb, margins, 2);
+    if (margin_count >= 1) s.inst_relative = margins[0];
+    if (margin_count == 2) s.inst_absolute = margins[1];
     s.shadow = flag_default_on(EnvSwitch::FramegenShadow);
     s.kill_vertex_size = value(EnvSwitch::FramegenKillVs) != nullptr
                              ? int_or(EnvSwitch::FramegenKillVs, -1)

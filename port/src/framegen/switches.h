@@ -38,9 +38,6 @@ void framegen_read_switches();
 // Whether a tick is selected for screenshots and stream dumps.
 bool framegen_tick_selected(int32_t tick);
 
-// Leading decimal number of a text (0 without one).
-double framegen_parse_number(const char* text);
-
 // A flight recorder save planned by PORT_FLIGHT_SAVE_AT: at a game frame ("120"),
 // or a count of frames after the first frame of a scene ("s6", "s6+30").
 struct FlightSaveAt {

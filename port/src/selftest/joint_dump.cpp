@@ -10,6 +10,7 @@
 #include "game/sbl/pobj.h"
 #include "game/sbl/robj.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/env_switches.h"
 #include "port/core/src/game/model/model_objects.h"
 #include "port/core/src/game/model/model_slots.h"
 
@@ -80,16 +81,11 @@ void write_text(std::FILE* f, const std::vector<JointDrawEntry>& joints) {
 
 }  // namespace
 
-std::vector<int32_t> joint_dump_numbers(const char* text) {
+std::vector<int32_t> joint_dump_numbers() {
+    double asked[kJointDumpNumbersMax];
+    const int count = platform::env_switch_numbers(platform::EnvSwitch::DumpJoints, asked, kJointDumpNumbersMax);
     std::vector<int32_t> numbers;
-    if (text == nullptr) return numbers;
-    for (const char* p = text;;) {
-        while (*p == ' ' || *p == '\t' || *p == ',') ++p;
-        if (!std::isdigit(static_cast<unsigned char>(*p))) break;
-        char* end = nullptr;
-        numbers.push_back(static_cast<int32_t>(std::strtol(p, &end, 0)));
-        p = end;
-    }
+    for (int i = 0; i < count; ++i) numbers.push_back(static_cast<int32_t>(asked[i]));
     return numbers;
 }
 

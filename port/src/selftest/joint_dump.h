@@ -23,9 +23,10 @@ static_assert(sizeof(JointDumpHeader) == 16);
 inline constexpr uint32_t kJointDumpMatrixBytes = 48;
 inline constexpr int32_t kJointDumpPoseSet = -1;
 
-// The numbers of a PORT_DUMP_JOINTS value: C integers in any base separated by
-// blanks or commas, up to the first item that does not start with a digit.
-std::vector<int32_t> joint_dump_numbers(const char* text);
+// The most monsters one run dumps.
+inline constexpr int kJointDumpNumbersMax = 256;
+// The monster numbers PORT_DUMP_JOINTS lists (none when it is unset or left out).
+std::vector<int32_t> joint_dump_numbers();
 
 // Calls fn for every frame 0..n of every animation set 0..8 that has a length n
 // and starts, with the joints in draw order posed at that frame.

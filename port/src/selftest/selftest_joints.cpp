@@ -55,7 +55,7 @@ ModelSlot* load_monster(int32_t monster) {
 }
 
 void dumps() {
-    const std::vector<int32_t> numbers = joint_dump_numbers(platform::env_switch(platform::EnvSwitch::DumpJoints));
+    const std::vector<int32_t> numbers = joint_dump_numbers();
     const char* folder = platform::env_switch(platform::EnvSwitch::DumpJointsDir);
     if (folder == nullptr) folder = kDefaultDumpFolder;
     for (int32_t monster : numbers) {

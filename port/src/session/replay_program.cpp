@@ -233,8 +233,8 @@ int replay_start_playback(char* error, size_t error_size) {
     }
     if (uint64_t start = 0; platform::env_switch_whole(platform::EnvSwitch::ReplayStartFrame, start))
         g_player.set_start_frame(static_cast<uint32_t>(start));
-    const char* ff = platform::env_switch(platform::EnvSwitch::ReplayFf);
-    const bool fast = ff && std::strtol(ff, nullptr, 10) != 0;
+    uint64_t ff = 0;
+    const bool fast = platform::env_switch_whole(platform::EnvSwitch::ReplayFf, ff) && ff != 0;
 
     VersusSession session;
     versus_session_defaults(&session);

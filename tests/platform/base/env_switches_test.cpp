@@ -61,7 +61,7 @@ TEST(EnvSwitches, AValueNotOfItsSwitchsFormReadsAsUnset) {
         {EnvSwitch::WindowMinimized, "offscreen", true}, {EnvSwitch::WindowMinimized, "foo", false},
         {EnvSwitch::TraceMenuSound, "2", true},  {EnvSwitch::CrashDir, "/any/text", true},
         {EnvSwitch::PipelineWaitMs, "1000", true}, {EnvSwitch::PipelineWaitMs, "abc", false},
-        {EnvSwitch::FramegenK, "99999999999", true}, {EnvSwitch::FramegenK, "n", false},
+        {EnvSwitch::FramegenK, "3", true},       {EnvSwitch::FramegenK, "n", false},
         {EnvSwitch::FramegenAlpha, "0.5", true}, {EnvSwitch::FramegenJumpScale, "a", false},
         {EnvSwitch::VsCamTest, "hold", true},    {EnvSwitch::VsCamTest, "swep", false},
         {EnvSwitch::VsViewTest, "alternate", true}, {EnvSwitch::VsViewTest, "mirrored", false},
@@ -82,6 +82,54 @@ TEST(EnvSwitches, AValueNotOfItsSwitchsFormReadsAsUnset) {
         // A frame that an int does not hold would wrap to another one (4294967297 to 1).
         {EnvSwitch::FlightSaveAt, "2147483647", true}, {EnvSwitch::FlightSaveAt, "4294967297", false},
         {EnvSwitch::FlightSaveAt, "s4294967298", false}, {EnvSwitch::FlightSaveAt, "s2+4294967297", false},
+        // A count of presents a tick has room for, a whole one.
+        {EnvSwitch::FramegenK, "64", true},      {EnvSwitch::FramegenK, "0", false},
+        {EnvSwitch::FramegenK, "65", false},     {EnvSwitch::FramegenK, "2.5", false},
+        {EnvSwitch::FramegenK, "99999999999", false},
+        // An int, below 0 too.
+        {EnvSwitch::FxGalleryArg, "-2147483648", true}, {EnvSwitch::FxGalleryArg, "0x7FFFFFFF", true},
+        {EnvSwitch::FxGalleryArg, "2147483648", false}, {EnvSwitch::FxGalleryArg, "-2147483649", false},
+        {EnvSwitch::FxGalleryArg, "4x", false},  {EnvSwitch::FxGalleryArg, "-", false},
+        {EnvSwitch::FxGalleryArg, "--1", false}, {EnvSwitch::Seed, "-1", false},
+        // A tick and a wait a test can sit through.
+        {EnvSwitch::FramegenStall, "40:250", true},  {EnvSwitch::FramegenStall, "0:60000", true},
+        {EnvSwitch::FramegenStall, "40:60001", false}, {EnvSwitch::FramegenStall, "40", false},
+        {EnvSwitch::FramegenStall, "40:", false},    {EnvSwitch::FramegenStall, "inf:-9", false},
+        {EnvSwitch::FramegenStall, "40:5:6", false}, {EnvSwitch::FramegenStall, "2147483648:5", false},
+        // Lists and ranges of whole numbers, each one an int holds.
+        {EnvSwitch::FramegenShotFrames, "7, 9,12", true}, {EnvSwitch::FramegenShotFrames, "7,,9", false},
+        {EnvSwitch::FramegenShotFrames, "7,x", false},    {EnvSwitch::FramegenShotFrames, "-7", false},
+        {EnvSwitch::FramegenShotFrames, "4294967297", false}, {EnvSwitch::FramegenShotFrames, "7 9", true},
+        {EnvSwitch::DumpJoints, "0, 250", true},    {EnvSwitch::DumpJoints, "24x", false},
+        {EnvSwitch::FxGalleryShots, "none", true},  {EnvSwitch::FxGalleryShots, "12,30,60", true},
+        {EnvSwitch::FxGalleryShots, "12,", false},  {EnvSwitch::FxGalleryShots, "x", false},
+        {EnvSwitch::DlRange, "3", true},            {EnvSwitch::DlRange, "3-5", true},
+        {EnvSwitch::DlRange, "5-3", false},         {EnvSwitch::DlRange, "3-", false},
+        {EnvSwitch::DlRange, "-3", false},          {EnvSwitch::DlRange, "3-5-7", false},
+        {EnvSwitch::TraceGx3d, "120-121", true},    {EnvSwitch::TraceGx3d, "abc", false},
+        {EnvSwitch::TraceHud, "300", true},         {EnvSwitch::TraceHud, "1-4294967297", false},
+        // Two margins of 0 or more, or the first alone; two masks of 32 bits.
+        {EnvSwitch::FramegenInstAmb, "0.5,0.002", true}, {EnvSwitch::FramegenInstAmb, "0.25", true},
+        {EnvSwitch::FramegenInstAmb, "-1", false},       {EnvSwitch::FramegenInstAmb, "0.5,x", false},
+        {EnvSwitch::FramegenInstAmb, "1,2,3", false},
+        {EnvSwitch::FxGalleryArgs, "100,1", true},   {EnvSwitch::FxGalleryArgs, "ffffffff,0", true},
+        {EnvSwitch::FxGalleryArgs, "100", false},    {EnvSwitch::FxGalleryArgs, "1,100000000", false},
+        {EnvSwitch::FxGalleryArgs, "0x100,1", false}, {EnvSwitch::FxGalleryArgs, "100 1", false},
+        {EnvSwitch::AllowCpuAdapter, "1", true},     {EnvSwitch::AllowCpuAdapter, "1yes", false},
+        // Numbers within the range the help gives.
+        {EnvSwitch::FxGalleryTogether, "4", true},   {EnvSwitch::FxGalleryTogether, "5", false},
+        {EnvSwitch::FxGalleryTogether, "0", false},  {EnvSwitch::FxForceB, "21", true},
+        {EnvSwitch::FxForceB, "b021", false},        {EnvSwitch::FxForceB, "-1", false},
+        {EnvSwitch::FramegenAlpha, "1", true},       {EnvSwitch::FramegenAlpha, "-0.5", false},
+        {EnvSwitch::FramegenAlpha, "1.5", false},    {EnvSwitch::FramegenTrace, "3", true},
+        {EnvSwitch::FramegenTrace, "4", false},      {EnvSwitch::FramegenCamRot, "-30", false},
+        {EnvSwitch::FramegenJumpScale, "0.5", false}, {EnvSwitch::FramegenJumpTrans, "101", false},
+        {EnvSwitch::Gx3dNoLight, "3", true},         {EnvSwitch::Gx3dNoLight, "4", false},
+        {EnvSwitch::Gx3dNoLight, "on", false},
+        {EnvSwitch::DebugModelsPeriod, "1", true},   {EnvSwitch::DebugModelsPeriod, "0", false},
+        {EnvSwitch::DiscCheckDelayMs, "1000", true}, {EnvSwitch::DiscCheckDelayMs, "1001", false},
+        {EnvSwitch::ReplayFf, "2", true},            {EnvSwitch::ReplayFf, "yes", false},
+        {EnvSwitch::TraceMenuSound, "3", false},
     };
     for (const auto& c : cases) {
         const char* name = platform::env_switch_info(c.which).name;
@@ -133,6 +181,41 @@ TEST(EnvSwitches, TheTablesReadersReadTheValueWithinItsRange) {
     }
     unsetenv("PORT_TURBO");
 
+    // A list switch's reader gives its numbers in order, only as many as asked for.
+    const struct {
+        EnvSwitch which;
+        const char* value;
+        int count;
+        double first, last;
+    } lists[] = {
+        {EnvSwitch::FramegenStall, "40:250", 2, 40, 250},   {EnvSwitch::FramegenStall, "40:60001", -1, 0, 0},
+        {EnvSwitch::DlRange, "3", 1, 3, 3},                  {EnvSwitch::DlRange, "3-5", 2, 3, 5},
+        {EnvSwitch::FxGalleryShots, "none", 0, 0, 0},       {EnvSwitch::FxGalleryShots, "1,2,3,4,5", 3, 1, 3},
+        {EnvSwitch::FxGalleryArgs, "ff,10", 2, 255, 16},    {EnvSwitch::FramegenInstAmb, ".5", 1, 0.5, 0.5},
+        {EnvSwitch::FramegenK, "3", -1, 0, 0},  // not a list
+    };
+    for (const auto& c : lists) {
+        const char* name = platform::env_switch_info(c.which).name;
+        SCOPED_TRACE(std::string(name) + "=" + c.value);
+        platform::env_switch_set(c.which, c.value);
+        double numbers[3] = {};
+        const int count = platform::env_switch_numbers(c.which, numbers, 3);
+        EXPECT_EQ(count, c.count);
+        if (count > 0) {
+            EXPECT_DOUBLE_EQ(numbers[0], c.first);
+            EXPECT_DOUBLE_EQ(numbers[count - 1], c.last);
+        }
+        unsetenv(name);
+    }
+    EXPECT_EQ(platform::env_switch_numbers(EnvSwitch::DlRange, nullptr, 0), -1) << "unset";
+    platform::env_switch_set(EnvSwitch::FxGalleryArg, "-7");
+    double argument = 0;
+    EXPECT_TRUE(platform::env_switch_number(EnvSwitch::FxGalleryArg, argument));
+    EXPECT_EQ(argument, -7);
+    uint64_t whole = 0;
+    EXPECT_FALSE(platform::env_switch_whole(EnvSwitch::FxGalleryArg, whole)) << "no whole number below 0";
+    unsetenv("PORT_FX_GALLERY_ARG");
+
     const char* expected = nullptr;
     EXPECT_FALSE(platform::env_value_fits(platform::env_switch_info(EnvSwitch::DisplayHz), "-60", &expected));
     EXPECT_STREQ(expected, "a number from 1 to 1000");
@@ -140,6 +223,36 @@ TEST(EnvSwitches, TheTablesReadersReadTheValueWithinItsRange) {
     EXPECT_STREQ(expected, "a whole number from 0 to 2147483647");
     EXPECT_FALSE(platform::env_value_fits(platform::env_switch_info(EnvSwitch::GpuLoseAt), "150x", &expected));
     EXPECT_STREQ(expected, "a whole number");
+    // What the start says of each kind of value a changed switch leaves out.
+    const struct {
+        EnvSwitch which;
+        const char* value;
+        const char* said;
+    } refused[] = {
+        {EnvSwitch::FramegenK, "65", "a whole number from 1 to 64"},
+        {EnvSwitch::FramegenK, "2.5", "a whole number"},
+        {EnvSwitch::FxGalleryArg, "2147483648",
+         "a whole number, with a minus sign or none, or 0x and hexadecimal digits from -2147483648 to 2147483647"},
+        {EnvSwitch::FxGalleryArg, "4x", "a whole number, with a minus sign or none, or 0x and hexadecimal digits"},
+        {EnvSwitch::FramegenStall, "40:60001", "TICK:MS, a tick up to 2147483647 and a wait of at most 60000 ms"},
+        {EnvSwitch::FramegenStall, "40", "TICK:MS, a tick up to 2147483647 and a wait of at most 60000 ms"},
+        {EnvSwitch::FramegenShotFrames, "7,x", "whole numbers up to 2147483647 parted by commas or blanks, or none"},
+        {EnvSwitch::DlRange, "5-3", "N or N-M, whole numbers up to 2147483647, N no more than M"},
+        {EnvSwitch::FramegenInstAmb, "-1", "a number of 0 or more, or two joined by a comma"},
+        {EnvSwitch::FxGalleryArgs, "100", "X,Y, two hexadecimal numbers up to FFFFFFFF"},
+        {EnvSwitch::FxGalleryTogether, "5", "a whole number from 1 to 4"},
+        {EnvSwitch::FxForceB, "b021", "a whole number"},
+        {EnvSwitch::FramegenAlpha, "1.5", "a number from 0 to 1"},
+        {EnvSwitch::FramegenTrace, "4", "a whole number from 0 to 3"},
+        {EnvSwitch::Gx3dNoLight, "4", "a whole number from 0 to 3"},
+        {EnvSwitch::DiscCheckDelayMs, "1001", "a whole number from 0 to 1000"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(std::string(platform::env_switch_info(r.which).name) + "=" + r.value);
+        expected = nullptr;
+        EXPECT_FALSE(platform::env_value_fits(platform::env_switch_info(r.which), r.value, &expected));
+        EXPECT_STREQ(expected, r.said);
+    }
 }
 
 }  // namespace

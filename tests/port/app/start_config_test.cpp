@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -78,11 +80,14 @@ TEST_F(StartConfig, DisplaySettingsFillTheWindowAndDevice) {
     }
 
     setenv("PORT_GPU_BACKEND_RAW", "8", 1);
-    setenv("PORT_ALLOW_CPU_ADAPTER", "1yes", 1);
-    PlatformConfig raw{};
-    display_fill_platform_config(&raw);
-    EXPECT_EQ(raw.backend, 8u) << "the raw backend wins over the setting";
-    EXPECT_EQ(raw.allowCpuAdapter, 1);
+    // 0 or 1 only: "1yes" is left out (the start says so), not taken for 1.
+    for (const auto& [text, allowed] : {std::pair{"1", 1}, std::pair{"1yes", 0}, std::pair{"0", 0}}) {
+        setenv("PORT_ALLOW_CPU_ADAPTER", text, 1);
+        PlatformConfig raw{};
+        display_fill_platform_config(&raw);
+        EXPECT_EQ(raw.backend, 8u) << "the raw backend wins over the setting";
+        EXPECT_EQ(raw.allowCpuAdapter, allowed) << text;
+    }
 }
 
 TEST_F(StartConfig, CardFoldersAreMadeAndHandedOver) {

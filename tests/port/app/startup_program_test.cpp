@@ -710,8 +710,8 @@ TEST_F(Program, EndingWhileTheGameCheckHashesWaitsForItsThread) {
 // is read): the device is made on the back end graphics.backend names, not on 99, which
 // no build has; every pipeline compiles without a delay that never ends; the device is
 // not lost at frame 150; the display keeps its own rate, not 16 Hz; the frame's
-// pipeline wait keeps its default; the sound plays paced on its device; and the run
-// ends at its frame limit.
+// pipeline wait keeps its default; no present stalls for ten minutes; the sound plays
+// paced on its device; and the run ends at its frame limit.
 TEST_F(Program, RefusedEnvironmentSwitchIsReportedAndStartUpGoesOn) {
     const std::string iso = dir_.file("qz.iso");
     disc_test::write_disc(iso);
@@ -739,7 +739,10 @@ TEST_F(Program, RefusedEnvironmentSwitchIsReportedAndStartUpGoesOn) {
         {"PORT_PIPELINE_DELAY_MS", "2147483648", "not a whole number from 0 to 60000", nullptr},
         {"PORT_PIPELINE_WAIT_MS", "1e3", "not a whole number", "(PORT_PIPELINE_WAIT_MS)"},
         {"PORT_TURBO", "no", "not 0 or 1", "unpaced"},
-        {"PORT_SEED", "xyz", "not a whole number, or 0x and hexadecimal digits", nullptr},
+        {"PORT_SEED", "xyz", "not a whole number, with a minus sign or none, or 0x and hexadecimal digits", nullptr},
+        {"PORT_FRAMEGEN_STALL", "40:600000",
+         "not TICK:MS, a tick up to 2147483647 and a wait of at most 60000 ms", "[framegen] test: the present at"},
+        {"PORT_FRAMEGEN_K", "65", "not a whole number from 1 to 64", nullptr},
         {"PORT_FLIGHT_SAVE_AT", "s2+x",
          "not a game frame N, or sS or sS+N (N frames after scene S begins), each up to 2147483647", nullptr},
     };

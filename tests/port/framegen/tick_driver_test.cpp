@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
+#include "platform/base/env_switches.h"
 #include "port/src/app/command_line.h"
 #include "port/src/display/display.h"
 #include "port/src/framegen/driver_state.h"
@@ -145,27 +147,66 @@ TEST(FlightSaveAt, APlannedSaveIsDueAtItsFrameOrAfterTheFirstFrameOfItsScene) {
     }
 }
 
-// Switch values are read as a leading decimal number: anything else counts as 0,
-// and a count too large for an integer is the largest one.
-TEST(FramegenSwitchNumbers, OnlyALeadingDecimalNumberCounts) {
-    const struct {
-        const char* text;
-        double value;
-    } cases[] = {
-        {"3", 3},       {"0.5", 0.5}, {"-2", -2},    {".25", 0.25}, {"12ms", 12}, {"7:40", 7},
-        {"abc", 0},     {"", 0},      {"0x10", 0},   {"inf", 0},    {"nan", 0},   {"-", 0},
-        {"1e3", 1},     {" 4", 4},
+// Frame generation reads each switch as the table's reader gives it: a value of its
+// form within its range is taken, any other reads as the switch unset.
+TEST(FramegenSwitchReading, ValuesOfTheirFormAreTakenOthersLeaveTheDefault) {
+    const char* const kNames[] = {"PORT_FRAMEGEN_K",           "PORT_FRAMEGEN_STALL",    "PORT_FRAMEGEN_INST_AMB",
+                                  "PORT_FRAMEGEN_SHOT_DIR",    "PORT_FRAMEGEN_SHOT_FRAMES", "PORT_FRAMEGEN_ALPHA",
+                                  "PORT_FRAMEGEN_TRACE",       "PORT_FRAMEGEN_JUMP_SCALE"};
+    const auto clear = [&kNames] {
+        for (const char* name : kNames) unsetenv(name);
     };
-    for (const auto& c : cases) EXPECT_EQ(framegen_parse_number(c.text), c.value) << '"' << c.text << '"';
-
-    setenv("PORT_FRAMEGEN_K", "99999999999", 1);
-    setenv("PORT_FRAMEGEN_STALL", "inf:-99999999999", 1);
+    struct Case {
+        const char* name;
+        const char* value;
+        int32_t FramegenSwitches::*whole;  // or
+        double FramegenSwitches::*number;
+        double read;
+    };
+    const Case cases[] = {
+        {"PORT_FRAMEGEN_K", "3", &FramegenSwitches::presents_per_tick, nullptr, 3},
+        {"PORT_FRAMEGEN_K", "64", &FramegenSwitches::presents_per_tick, nullptr, 64},
+        {"PORT_FRAMEGEN_K", "65", &FramegenSwitches::presents_per_tick, nullptr, 0},
+        {"PORT_FRAMEGEN_K", "99999999999", &FramegenSwitches::presents_per_tick, nullptr, 0},
+        {"PORT_FRAMEGEN_K", "2.5", &FramegenSwitches::presents_per_tick, nullptr, 0},
+        {"PORT_FRAMEGEN_STALL", "40:250", &FramegenSwitches::stall_tick, nullptr, 40},
+        {"PORT_FRAMEGEN_STALL", "40:250", &FramegenSwitches::stall_ms, nullptr, 250},
+        {"PORT_FRAMEGEN_STALL", "inf:-99999999999", &FramegenSwitches::stall_tick, nullptr, -1},
+        {"PORT_FRAMEGEN_STALL", "40:60001", &FramegenSwitches::stall_tick, nullptr, -1},
+        {"PORT_FRAMEGEN_STALL", "40", &FramegenSwitches::stall_tick, nullptr, -1},
+        {"PORT_FRAMEGEN_INST_AMB", "0.25,0.01", nullptr, &FramegenSwitches::inst_relative, 0.25},
+        {"PORT_FRAMEGEN_INST_AMB", "0.25,0.01", nullptr, &FramegenSwitches::inst_absolute, 0.01},
+        {"PORT_FRAMEGEN_INST_AMB", "0.25", nullptr, &FramegenSwitches::inst_absolute, 0.002},
+        {"PORT_FRAMEGEN_INST_AMB", "0.25,x", nullptr, &FramegenSwitches::inst_relative, 0.5},
+        {"PORT_FRAMEGEN_INST_AMB", "-1", nullptr, &FramegenSwitches::inst_relative, 0.5},
+        {"PORT_FRAMEGEN_SHOT_FRAMES", "7, 9,12", &FramegenSwitches::shot_frame_count, nullptr, 3},
+        {"PORT_FRAMEGEN_SHOT_FRAMES", "7,x", &FramegenSwitches::shot_frame_count, nullptr, 0},
+        {"PORT_FRAMEGEN_ALPHA", "0.5", nullptr, &FramegenSwitches::alpha, 0.5},
+        {"PORT_FRAMEGEN_ALPHA", "-0.5", nullptr, &FramegenSwitches::alpha, -1},
+        {"PORT_FRAMEGEN_TRACE", "3", &FramegenSwitches::trace, nullptr, 3},
+        {"PORT_FRAMEGEN_TRACE", "4", &FramegenSwitches::trace, nullptr, 0},
+        {"PORT_FRAMEGEN_JUMP_SCALE", "0.5", nullptr, &FramegenSwitches::jump_scale, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        clear();
+        setenv(c.name, c.value, 1);
+        setenv("PORT_FRAMEGEN_SHOT_DIR", "shots", 1);  // the shot ticks are read with a folder only
+        framegen_read_switches();
+        if (c.whole != nullptr) {
+            EXPECT_EQ(framegen_switches().*c.whole, static_cast<int32_t>(c.read));
+        } else {
+            EXPECT_DOUBLE_EQ(framegen_switches().*c.number, c.read);
+        }
+    }
+    setenv("PORT_FRAMEGEN_SHOT_FRAMES", "7, 9,12", 1);
     framegen_read_switches();
-    EXPECT_EQ(framegen_switches().presents_per_tick, INT32_MAX);
-    EXPECT_EQ(framegen_switches().stall_tick, 0);
-    EXPECT_EQ(framegen_switches().stall_ms, 0) << "a negative stall would sleep for ever";
-    unsetenv("PORT_FRAMEGEN_K");
-    unsetenv("PORT_FRAMEGEN_STALL");
+    EXPECT_EQ(framegen_switches().shot_frames[1], 9);
+    EXPECT_TRUE(framegen_tick_selected(12));
+    EXPECT_FALSE(framegen_tick_selected(8));
+    // The table's limit is the most presents a tick has room for.
+    EXPECT_EQ(platform::env_switch_info(platform::EnvSwitch::FramegenK).range.high, kPresentsPerTickMax);
+    clear();
     framegen_read_switches();
 }
 

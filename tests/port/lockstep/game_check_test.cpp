@@ -303,9 +303,9 @@ TEST(GameCheck, BehaviourRowsOfTwoRunsDiffer) {
         {"b008,b010", nullptr, true, false,
          {"effects.mode|Battle effects|c", "effects.stub_list|Effect modules forced off (PORT_EFFECT_STUB)|b008,b010",
           "effects.force_b|Effect module override (PORT_FX_FORCE_B)|none", "cheats|Cheats|on"}},
-        {"", "b021", false, true,
+        {"", "21", false, true,
          {"effects.mode|Battle effects|c", "effects.stub_list|Effect modules forced off (PORT_EFFECT_STUB)|none",
-          "effects.force_b|Effect module override (PORT_FX_FORCE_B)|b021", "cheats|Cheats|off (locked)"}},
+          "effects.force_b|Effect module override (PORT_FX_FORCE_B)|21", "cheats|Cheats|off (locked)"}},
         {nullptr, nullptr, false, false,
          {"effects.mode|Battle effects|c", "effects.stub_list|Effect modules forced off (PORT_EFFECT_STUB)|none",
           "effects.force_b|Effect module override (PORT_FX_FORCE_B)|none", "cheats|Cheats|off"}},
@@ -334,9 +334,9 @@ TEST(GameCheck, BehaviourRowsOfTwoRunsDiffer) {
               (std::vector<std::string>{
                   "Settings: Cheats are on on your side: both players need them off.",
                   "Settings: Effect modules forced off (PORT_EFFECT_STUB): yours is b008,b010, Bob's is none.",
-                  "Settings: Effect module override (PORT_FX_FORCE_B): yours is none, Bob's is b021."}));
+                  "Settings: Effect module override (PORT_FX_FORCE_B): yours is none, Bob's is 21."}));
     EXPECT_EQ(compare(built[1], built[2]), std::vector<std::string>{
-        "Settings: Effect module override (PORT_FX_FORCE_B): yours is b021, Bob's is none."});
+        "Settings: Effect module override (PORT_FX_FORCE_B): yours is 21, Bob's is none."});
 }
 
 TEST(GameCheck, FortyNineDifferencesStoreFortyEightAndTheReportCountsTheRest) {

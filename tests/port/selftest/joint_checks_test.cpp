@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -110,24 +111,26 @@ TEST_F(JointChecks, InstancesDrawTheirChildAloneAndHiddenOnesNothing) {
     EXPECT_EQ(joint_draw_index(order, nullptr), -1);
 }
 
-TEST(JointDumpNumbers, ReadsIntegersUpToTheFirstItemThatIsNoNumber) {
+// Monster numbers parted by commas or blanks; a list with anything else in it is left
+// out whole (the start says so), not read up to its fault.
+TEST(JointDumpNumbers, ReadsTheWholeListOrNone) {
     struct Case {
         const char* text;
         std::vector<int32_t> numbers;
     };
     const Case cases[] = {
-        {"24, 3", {24, 3}},
-        {"24x", {24}},
-        {"24 x 3", {24}},
-        {"", {}},
-        {nullptr, {}},
-        {" ,0x18,,030 7", {24, 24, 7}},
-        {"-3 4", {}},
+        {"24, 3", {24, 3}}, {"24 3\t7", {24, 3, 7}}, {"030", {30}}, {"none", {}}, {"", {}}, {nullptr, {}},
+        {"24x", {}},        {"24 x 3", {}},           {"0x18", {}},  {"-3 4", {}}, {"24,,3", {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text ? k.text : "(null)");
-        EXPECT_EQ(joint_dump_numbers(k.text), k.numbers);
+        if (k.text != nullptr)
+            setenv("PORT_DUMP_JOINTS", k.text, 1);
+        else
+            unsetenv("PORT_DUMP_JOINTS");
+        EXPECT_EQ(joint_dump_numbers(), k.numbers);
     }
+    unsetenv("PORT_DUMP_JOINTS");
 }
 
 TEST_F(JointChecks, TheDumpHoldsThePoseAndEveryFrameOfEverySet) {

@@ -41,7 +41,7 @@ void debug_models_frame(int32_t frame) {
         const int32_t period = platform::env_switch_whole(platform::EnvSwitch::DebugModelsPeriod, v)
                                    ? static_cast<int32_t>(v)
                                    : kDefaultPeriod;
-        g_debug.period = period < 1 ? kDefaultPeriod : period;
+        g_debug.period = period;
     }
     if (g_debug.requested >= 0) {
         if (model_is_pending(kDebugSlot)) return;

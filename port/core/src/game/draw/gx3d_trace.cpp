@@ -21,21 +21,13 @@ struct Gx3dState {
 };
 Gx3dState g_gx3d;
 
-// "N" or "N-M"; false when the text holds no number.
-bool parse_range(const char* text, int32_t* first, int32_t* last) {
-    if (text == nullptr || *text == '\0') return false;
-    char* end = nullptr;
-    const long a = std::strtol(text, &end, 10);
-    if (end == text) return false;
-    long b = a;
-    if (*end == '-') {
-        const char* rest = end + 1;
-        const long parsed = std::strtol(rest, &end, 10);
-        if (end != rest) b = parsed;
-    }
-    *first = static_cast<int32_t>(a);
-    *last = static_cast<int32_t>(b);
-    return true;
+// "N" or "N-M"; left as they are when the switch is unset or left out.
+void read_range(platform::EnvSwitch which, int32_t* first, int32_t* last) {
+    double range[2];
+    const int count = platform::env_switch_numbers(which, range, 2);
+    if (count < 1) return;
+    *first = static_cast<int32_t>(range[0]);
+    *last = static_cast<int32_t>(range[count - 1]);
 }
 
 }  // namespace
@@ -43,7 +35,7 @@ bool parse_range(const char* text, int32_t* first, int32_t* last) {
 void gx3d_frame_begin(int32_t frame) {
     if (!g_gx3d.dl_read) {
         g_gx3d.dl_read = true;
-        parse_range(platform::env_switch(platform::EnvSwitch::DlRange), &g_gx3d.dl_first, &g_gx3d.dl_last);
+        read_range(platform::EnvSwitch::DlRange, &g_gx3d.dl_first, &g_gx3d.dl_last);
         if (uint64_t f = 0; platform::env_switch_whole(platform::EnvSwitch::DlFrame, f))
             g_gx3d.dl_frame = static_cast<int32_t>(f);
     }
@@ -51,12 +43,10 @@ void gx3d_frame_begin(int32_t frame) {
     g_gx3d.dl_active = frame >= g_gx3d.dl_frame && g_gx3d.dl_first >= 0;
     if (!g_gx3d.switches_read) {
         g_gx3d.switches_read = true;
-        if (const char* v = platform::env_switch(platform::EnvSwitch::Gx3dNoLight)) {
-            const int value = std::atoi(v);
-            SBL_SetNoLightOverride(value >= 1 && value <= 3 ? value : 0);
-        }
+        if (uint64_t value = 0; platform::env_switch_whole(platform::EnvSwitch::Gx3dNoLight, value))
+            SBL_SetNoLightOverride(static_cast<int>(value));
         if (!g_gx3d.range_set)
-            parse_range(platform::env_switch(platform::EnvSwitch::TraceGx3d), &g_gx3d.trace_first, &g_gx3d.trace_last);
+            read_range(platform::EnvSwitch::TraceGx3d, &g_gx3d.trace_first, &g_gx3d.trace_last);
     }
     const bool on = g_gx3d.trace_first >= 0 && g_gx3d.trace_first <= frame && frame <= g_gx3d.trace_last;
     sbl_gx_set_trace(on);

@@ -88,19 +88,10 @@ bool traced_frame() {
     AnchorState& a = g_anchor;
     if (!a.trace_read) {
         a.trace_read = 1;
-        const char* value = platform::env_switch(platform::EnvSwitch::TraceHud);
-        if (value != nullptr && value[0] != '\0') {
-            char* end = nullptr;
-            long first = std::strtol(value, &end, 10);
-            if (end == value) first = 0;
-            long last = first;
-            if (end != nullptr && *end == '-') {
-                char* end2 = nullptr;
-                last = std::strtol(end + 1, &end2, 10);
-                if (end2 == end + 1) last = first;
-            }
-            a.trace_first = static_cast<int32_t>(first);
-            a.trace_last = static_cast<int32_t>(last);
+        double range[2];
+        if (const int count = platform::env_switch_numbers(platform::EnvSwitch::TraceHud, range, 2); count >= 1) {
+            a.trace_first = static_cast<int32_t>(range[0]);
+            a.trace_last = static_cast<int32_t>(range[count - 1]);
         }
     }
     const int32_t frame = display_state().frame;

@@ -83,15 +83,12 @@ bool named(const char* list, const char* name) {
     return false;
 }
 
-void read_shots(const char* value) {
-    g.shot_count = 0;
-    const char* p = value;
-    while (g.shot_count < kFxGalleryShotsMax && *p >= '0' && *p <= '9') {
-        g.shots[g.shot_count++] = std::atoi(p);
-        p = std::strchr(p, ',');
-        if (p == nullptr) break;
-        ++p;
-    }
+void read_shots() {
+    double frames[kFxGalleryShotsMax];
+    const int count = platform::env_switch_numbers(EnvSwitch::FxGalleryShots, frames, kFxGalleryShotsMax);
+    if (count < 0) return;
+    g.shot_count = count;
+    for (int i = 0; i < count; ++i) g.shots[i] = static_cast<int32_t>(frames[i]);
 }
 
 // The next `together` modules of the list, started on one frame.
@@ -145,22 +142,20 @@ void fxgallery_config() {
     for (uint32_t i = 0; i < kEffectModuleRows && g.count < kFxGalleryListMax; ++i)
         if (mods == nullptr || named(mods, table[i].name)) g.list[g.count++] = &table[i];
     g.next = number(EnvSwitch::FxGalleryFirst, 0);
-    if (const char* masks = platform::env_switch_nonempty(EnvSwitch::FxGalleryArgs))
-        std::sscanf(masks, "%x,%x", &g.target_mask, &g.owner_mask);
-    if (const char* argument = platform::env_switch_nonempty(EnvSwitch::FxGalleryArg)) g.argument = std::atoi(argument);
-    else g.argument = 0;
+    if (double masks[2]; platform::env_switch_numbers(EnvSwitch::FxGalleryArgs, masks, 2) == 2) {
+        g.target_mask = static_cast<uint32_t>(masks[0]);
+        g.owner_mask = static_cast<uint32_t>(masks[1]);
+    }
+    double argument = 0;
+    g.argument = platform::env_switch_number(EnvSwitch::FxGalleryArg, argument) ? static_cast<int32_t>(argument) : 0;
     g.max_frames = number(EnvSwitch::FxGalleryMax, kDefaultMaxFrames);
     g.after_frames = number(EnvSwitch::FxGalleryAfter, kDefaultAfterFrames);
     std::memcpy(g.shots, kDefaultShots, sizeof kDefaultShots);
     g.shot_count = static_cast<int32_t>(std::size(kDefaultShots));
-    if (const char* shots = platform::env_switch_nonempty(EnvSwitch::FxGalleryShots)) read_shots(shots);
+    read_shots();
     g.hud_camera = platform::env_switch(EnvSwitch::FxGalleryHudcam) != nullptr;
+    // The table holds it within 1 to the effect slots.
     g.together = number(EnvSwitch::FxGalleryTogether, 1);
-    if (g.together < 1 || g.together > kEffectSlots) {
-        std::printf("[fxgallery] PORT_FX_GALLERY_TOGETHER=%d is not 1 to %d: modules start one at a time\n",
-                    g.together, kEffectSlots);
-        g.together = 1;
-    }
     const char* warm = platform::env_switch(EnvSwitch::FxGalleryWarm);
     g.no_pipeline_wait = warm != nullptr && std::strcmp(warm, "0") == 0;
     std::printf("[fxgallery] %d modules, first %d, masks b=%X c=%X, create argument %d, into %s\n", g.count, g.next,

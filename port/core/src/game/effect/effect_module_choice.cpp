@@ -31,8 +31,9 @@ StubList g_stub_list;
 int32_t forced_basic() {
     if (!g_forced_basic_read) {
         g_forced_basic_read = true;
-        const char* value = platform::env_switch_nonempty(EnvSwitch::FxForceB);
-        g_forced_basic = value != nullptr ? std::atoi(value) : kNoForcedBasic;
+        uint64_t number = 0;
+        g_forced_basic = platform::env_switch_whole(EnvSwitch::FxForceB, number) ? static_cast<int32_t>(number)
+                                                                                  : kNoForcedBasic;
     }
     return g_forced_basic;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/env_switches.h"
 #include "port/core/src/game/draw/effect_camera.h"
 #include "port/core/src/game/effect/effect_gallery.h"
 #include "port/core/src/game/effect/effect_module_table.h"
@@ -123,16 +124,60 @@ TEST_F(EffectGallery, ModulesStartTogetherAndTheNextGroupWaitsForAllOfThem) {
               "[fxgallery] z310: still running after 10 frames, stopped\n");
     EXPECT_EQ(shots, (std::vector<std::string>{"out/b007+b102+b103_1.png", "out/z310_1.png"}));
 
-    // More than the four effect slots: one at a time, as without the variable.
+    // More than the four effect slots is left out (the start says so): one at a time,
+    // as without the variable.
     fxgallery_reset_for_tests();
     setenv("PORT_FX_GALLERY_TOGETHER", "5", 1);
     setenv("PORT_FX_GALLERY_MODS", "b007,b102", 1);
     testing::internal::CaptureStdout();
     run(100, 100, kBattle);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[fxgallery] PORT_FX_GALLERY_TOGETHER=5 is not 1 to 4: modules start one at a time\n"
               "[fxgallery] 2 modules, first 0, masks b=100 c=1, create argument 0, into out\n"
               "[fxgallery] b007: started in slot 3 at frame 100\n");
+    // The table's limit is the effect slots there are.
+    EXPECT_EQ(platform::env_switch_info(platform::EnvSwitch::FxGalleryTogether).range.high, kEffectSlots);
+}
+
+// The start argument is any int, below 0 too; a value of no switch's form (the start
+// says each) leaves that option at its default.
+TEST_F(EffectGallery, OptionsNotOfTheirFormKeepTheirDefaults) {
+    const struct {
+        const char* name;
+        const char* value;
+        const char* said;
+    } cases[] = {
+        {"PORT_FX_GALLERY_ARG", "-7", "masks b=100 c=1, create argument -7"},
+        {"PORT_FX_GALLERY_ARG", "0x10", "masks b=100 c=1, create argument 16"},
+        {"PORT_FX_GALLERY_ARG", "4x", "masks b=100 c=1, create argument 0"},
+        {"PORT_FX_GALLERY_ARG", "2147483648", "masks b=100 c=1, create argument 0"},
+        {"PORT_FX_GALLERY_ARGS", "ff,2", "masks b=FF c=2, create argument 0"},
+        {"PORT_FX_GALLERY_ARGS", "zz,2", "masks b=100 c=1, create argument 0"},
+        {"PORT_FX_GALLERY_ARGS", "200", "masks b=100 c=1, create argument 0"},
+        {"PORT_FX_GALLERY_ARGS", "1,100000000", "masks b=100 c=1, create argument 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        setenv("PORT_FX_GALLERY", "out", 1);
+        setenv("PORT_FX_GALLERY_FIRST", "233", 1);
+        setenv(c.name, c.value, 1);
+        testing::internal::CaptureStdout();
+        run(0, 0, kBattle);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::string("[fxgallery] 233 modules, first 233, ") + c.said + ", into out\n");
+        TearDown();
+        SetUp();
+    }
+    // Screenshot frames not all whole numbers: the default frames, not the ones read
+    // before the fault.
+    setenv("PORT_FX_GALLERY", "out", 1);
+    setenv("PORT_FX_GALLERY_MODS", "b007", 1);
+    setenv("PORT_FX_GALLERY_AFTER", "0", 1);
+    setenv("PORT_FX_GALLERY_MAX", "40", 1);
+    setenv("PORT_FX_GALLERY_SHOTS", "5,x", 1);
+    testing::internal::CaptureStdout();
+    const std::vector<std::string> shots = run(0, 40, kBattle);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shots, (std::vector<std::string>{"out/b007_1.png", "out/b007_2.png"}));
 }
 
 TEST_F(EffectGallery, NothingStartsPastTheListOrWithoutTheFolder) {
@@ -144,7 +189,7 @@ TEST_F(EffectGallery, NothingStartsPastTheListOrWithoutTheFolder) {
     setenv("PORT_FX_GALLERY", "out", 1);
     setenv("PORT_FX_GALLERY_FIRST", "233", 1);
     setenv("PORT_FX_GALLERY_AFTER", "0", 1);
-    setenv("PORT_FX_GALLERY_SHOTS", "x", 1);
+    setenv("PORT_FX_GALLERY_SHOTS", "none", 1);
     testing::internal::CaptureStdout();
     run(0, 50, kBattle);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -161,7 +206,7 @@ TEST_F(EffectGallery, AFirstIndexNotOfItsFormIsLeftOutAndTheListStartsAtItsHead)
         setenv("PORT_FX_GALLERY_MODS", "b007", 1);
         setenv("PORT_FX_GALLERY_FIRST", first, 1);
         setenv("PORT_FX_GALLERY_AFTER", "0", 1);
-        setenv("PORT_FX_GALLERY_SHOTS", "x", 1);
+        setenv("PORT_FX_GALLERY_SHOTS", "none", 1);
         testing::internal::CaptureStdout();
         run(0, 0, kBattle);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -176,7 +221,7 @@ TEST_F(EffectGallery, LeavingTheBattleForgetsTheRunningModuleOnce) {
     setenv("PORT_FX_GALLERY", "out", 1);
     setenv("PORT_FX_GALLERY_MODS", "b102,b103", 1);
     setenv("PORT_FX_GALLERY_AFTER", "5", 1);
-    setenv("PORT_FX_GALLERY_SHOTS", "x", 1);
+    setenv("PORT_FX_GALLERY_SHOTS", "none", 1);
     run(0, 10, kBattle);
     testing::internal::CaptureStdout();
     run(11, 13, kMap);
