@@ -31,9 +31,10 @@ double number_or(EnvSwitch which, double fallback) {
 // A count or tick number: the table holds each within what an int holds.
 int32_t int_or(EnvSwitch which, int32_t fallback) { return static_cast<int32_t>(number_or(which, fallback)); }
 
+// On unless set to 0: an empty value is no value.
 bool flag_default_on(EnvSwitch which) {
-    const char* text = value(which);
-    return text == nullptr || std::atoi(text) != 0;
+    const char* text = platform::env_switch_nonempty(which);
+    return text == nullptr || std::strcmp(text, "0") != 0;
 }
 
 }  // namespace

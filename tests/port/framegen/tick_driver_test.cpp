@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/base/env_switches.h"
 #include "port/src/app/command_line.h"
@@ -204,6 +205,13 @@ TEST(FramegenSwitchReading, ValuesOfTheirFormAreTakenOthersLeaveTheDefault) {
     EXPECT_EQ(framegen_switches().shot_frames[1], 9);
     EXPECT_TRUE(framegen_tick_selected(12));
     EXPECT_FALSE(framegen_tick_selected(8));
+    // An on-by-default switch is off at 0 only; set empty, it is as if unset.
+    for (const auto& [text, on] : {std::pair{"0", false}, {"1", true}, {"", true}}) {
+        setenv("PORT_FRAMEGEN_CAM", text, 1);
+        framegen_read_switches();
+        EXPECT_EQ(framegen_switches().camera, on) << "PORT_FRAMEGEN_CAM=" << text;
+    }
+    unsetenv("PORT_FRAMEGEN_CAM");
     // The table's limit is the most presents a tick has room for.
     EXPECT_EQ(platform::env_switch_info(platform::EnvSwitch::FramegenK).range.high, kPresentsPerTickMax);
     clear();
