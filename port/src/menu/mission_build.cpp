@@ -369,10 +369,7 @@ int32_t deploy_required(uint32_t required) {
 }  // namespace
 
 int missionsel_trace_on() {
-    static const int on = [] {
-        const char* v = platform::env_switch(platform::EnvSwitch::TraceMissionsel);
-        return v != nullptr && *v != '\0' && std::strcmp(v, "0") != 0 ? 1 : 0;
-    }();
+    static const int on = platform::env_switch_on(platform::EnvSwitch::TraceMissionsel) ? 1 : 0;
     return on;
 }
 

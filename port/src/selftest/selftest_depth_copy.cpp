@@ -41,7 +41,7 @@ int selftest_depth_copy() {
     report.check(gx_copy_dropped_count() == before + 1,
                  "port_GXSetTexCopyDst + port_GXCopyTex with a Z16 destination drop the copy and count it");
     gx_msaa_override_set(kMsaaOff);
-    if (platform::env_switch(platform::EnvSwitch::SkipDepthCopy) == nullptr)
+    if (!platform::env_switch_on(platform::EnvSwitch::SkipDepthCopy))
         report.check(all_dropped(kDepthFormats, false), "with MSAA off a depth copy goes to Platform as before");
     gx_msaa_override_set(0);
     report.check(

@@ -137,7 +137,7 @@ void trace_map_frame(int32_t n) {
     const int32_t every = trace_level(kTraceMap);
     if (every < 1 || game_current_scene() != kSceneMap || n % every != 0) return;
     const MapView& map = map_view();
-    if (platform::env_switch_nonempty(platform::EnvSwitch::TraceMapState) != nullptr)
+    if (platform::env_switch_on(platform::EnvSwitch::TraceMapState))
         std::printf("[map] frame %d  clock day %u %02u:%02u:%02u  flags %08X  mode %d phase %d  pc %u\n", n, map.clock[0],
                 map.clock[1], map.clock[2], map.clock[3], map.flags, map.map_mode, map.map_phase, map.script_pc);
     for (int32_t side = 0; side < kMapSides; ++side) {
@@ -179,7 +179,7 @@ void trace_battle_frame(int32_t n) {
         return;
     }
     // Two runs of one battle must part nowhere: every frame's state, to compare.
-    if (platform::env_switch_nonempty(platform::EnvSwitch::TraceBattleHash) != nullptr)
+    if (platform::env_switch_on(platform::EnvSwitch::TraceBattleHash))
         std::printf("[battle] frame %d state hash %016llx random %08X\n", n,
                     static_cast<unsigned long long>(vs_state_hash()), static_cast<unsigned>(SBL_RandState));
     const BattleSnapshot now = battle_snapshot();

@@ -184,7 +184,9 @@ TEST_F(Traces, MapStateAndUnitsEveryNFramesOnTheMap) {
         "[map] frame 60  unit 1.3 flags 80000001 base 4 pos (12.2 -3.0) target (100.0 50.5) vel (0.125 -0.500)\n";
     EXPECT_EQ(printed([] { trace_map_frame(60); }), units);
     EXPECT_EQ(printed([] { trace_map_frame(61); }), "");
-    // The map's own state line comes first only with its switch.
+    // The map's own state line comes first only with its switch set to 1.
+    setenv("PORT_TRACE_MAP_STATE", "0", 1);
+    EXPECT_EQ(printed([] { trace_map_frame(60); }), units);
     setenv("PORT_TRACE_MAP_STATE", "1", 1);
     EXPECT_EQ(printed([] { trace_map_frame(60); }),
               "[map] frame 60  clock day 2 06:15:40  flags 00000A00  mode 9 phase 1  pc 5\n" + units);
@@ -227,6 +229,8 @@ TEST_F(Traces, MenuAndBattleLinesOnChangeAndAgainAfterLeavingTheScene) {
         "intro 0  hp/energy: 120/7 -1/0 -1/0 -1/0 -1/0 -1/0\n";
     EXPECT_EQ(printed([] { trace_ui_frame(4); trace_battle_frame(4); }), battle_line);
     EXPECT_EQ(printed([] { trace_battle_frame(5); }), "");
+    setenv("PORT_TRACE_BATTLE_HASH", "0", 1);
+    EXPECT_EQ(printed([] { trace_battle_frame(5); }), "") << "0 is off";
     setenv("PORT_TRACE_BATTLE_HASH", "1", 1);  // every frame's state, with its switch only
     EXPECT_NE(printed([] { trace_battle_frame(5); }).find("[battle] frame 5 state hash "), std::string::npos);
     unsetenv("PORT_TRACE_BATTLE_HASH");
