@@ -181,7 +181,8 @@ constexpr EnvSwitchInfo kSwitches[] = {
      "1: with PORT_TRACE_MAP, a line of the map's clock, flags, mode, phase and script position before the units", EnvForm::ZeroOrOne},
     {TraceMenuSound, "PORT_TRACE_MENU_SOUND", "1: one line per menu sound played or dropped; 2: every request too",
      EnvForm::WholeNumber, {0, 2}},
-    {TraceMissionsel, "PORT_TRACE_MISSIONSEL", "1: print each block that mission select walks when it rebuilds a mission's start"},
+    {TraceMissionsel, "PORT_TRACE_MISSIONSEL", "1: print each block that mission select walks when it rebuilds a mission's start",
+     EnvForm::ZeroOrOne},
     {TraceTables, "PORT_TRACE_TABLES", "--selftest: print every arena and stage table row the tables group reads"},
     {Turbo, "PORT_TURBO", "1: run unpaced (no device audio): read when the sound and the clock start",
      EnvForm::ZeroOrOne},
@@ -243,6 +244,8 @@ double whole_value(const char* text) {
     if (text[0] == '-') return -whole_value(text + 1);
     const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     const char* digits = hex ? text + 2 : text;
+    // Leading zeros add nothing ("0060" is 60), however many there are.
+    while (digits[0] == '0' && digits[1] != '\0') ++digits;
     // More digits than any range holds: no need to read them.
     if (std::strlen(digits) > 15) return 1e300;
     return static_cast<double>(std::strtoull(digits, nullptr, hex ? 16 : 10));
@@ -272,7 +275,9 @@ int list_numbers(EnvForm form, const char* text, double* values, int max) {
         p += length;
         double number = 0;
         if (form == EnvForm::HexPair) {
-            if (!all_of(item, "0123456789abcdefABCDEF") || item.size() > 8) return -1;
+            if (!all_of(item, "0123456789abcdefABCDEF")) return -1;
+            // Up to FFFFFFFF, whatever zeros lead it.
+            if (item.size() - std::min(item.find_first_not_of('0'), item.size()) > 8) return -1;
             number = static_cast<double>(std::strtoull(item.c_str(), nullptr, 16));
         } else if (form == EnvForm::NumberPair) {
             if (item.empty() || item[0] == '-' || !is_decimal(item.c_str())) return -1;
@@ -366,6 +371,11 @@ int env_switch_numbers(EnvSwitch which, double* values, int max) {
 bool env_switch_on(EnvSwitch which) {
     const char* text = env_switch(which);
     return text != nullptr && std::strcmp(text, "1") == 0;
+}
+
+bool env_switch_not_zero(EnvSwitch which) {
+    const char* text = env_switch_nonempty(which);
+    return text != nullptr && std::strcmp(text, "0") != 0;
 }
 
 bool env_value_fits(EnvForm form, const char* value, const char** expected) {

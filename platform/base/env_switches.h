@@ -183,6 +183,8 @@ bool env_switch_number(EnvSwitch which, double& value);
 int env_switch_numbers(EnvSwitch which, double* values, int max);
 // Whether a 0-or-1 switch is set to 1.
 bool env_switch_on(EnvSwitch which);
+// Whether a switch is set to something other than empty or "0" (the "not 0:" switches).
+bool env_switch_not_zero(EnvSwitch which);
 // The value when it is set and not empty, else null.
 const char* env_switch_nonempty(EnvSwitch which);
 // Sets the switch for the rest of the run (an option that implies it).

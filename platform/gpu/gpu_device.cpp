@@ -200,8 +200,7 @@ uint32_t adapter_value(uint32_t value) { return value == 0 ? WGPU_LIMIT_U32_UNDE
 
 // Tests ask for new resources full of one bits, so that a read before any write shows.
 bool dirty_memory_asked() {
-    const char* value = platform::env_switch_nonempty(platform::EnvSwitch::GpuDirtyMemory);
-    return value != nullptr && std::strcmp(value, "0") != 0;
+    return platform::env_switch_not_zero(platform::EnvSwitch::GpuDirtyMemory);
 }
 
 bool request_device() {

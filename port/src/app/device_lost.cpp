@@ -21,7 +21,6 @@ std::string device_lost_text(const char* words, bool starts_again) {
 bool say_device_lost(const char* title, const char* words, bool starts_again, int exit_code) {
     const std::string text = device_lost_text(words, starts_again);
     std::fprintf(stderr, "%s\n", text.c_str());
-    const char* no_box = platform::env_switch(platform::EnvSwitch::NoMessageBox);
-    if (no_box != nullptr && std::strcmp(no_box, "0") != 0) return true;
+    if (platform::env_switch_not_zero(platform::EnvSwitch::NoMessageBox)) return true;
     return message_box_show_error(title, text.c_str(), nullptr, exit_code);
 }

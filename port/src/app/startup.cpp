@@ -95,11 +95,6 @@ struct StartLocals {
     bool movie_given = false;
 };
 
-bool env_set_not_zero(platform::EnvSwitch which) {
-    const char* value = platform::env_switch(which);
-    return value && std::strcmp(value, "0") != 0;
-}
-
 // The one line a start without a window prints: a video driver chosen by
 // SDL_VIDEO_DRIVER that cannot show one is the user's own setting, display or
 // not; otherwise what is missing, and how to run anyway.
@@ -393,7 +388,7 @@ void unlock_folders() {
 // exit_code: the code the start ends with, also when the display goes away under the box.
 void say_start_refused(const PathText& text, int exit_code = kExitStartFailed) {
     std::fprintf(stderr, "%s\n", text.text.c_str());
-    if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox))
+    if (!platform::env_switch_not_zero(platform::EnvSwitch::NoMessageBox))
         message_box_show_error(kTitle, text, nullptr, exit_code);
 }
 
@@ -511,7 +506,7 @@ int port_main(int argc, char** argv) {
     locals.env_disc = std::getenv("TALVOR_DISC");
     locals.window_pos = platform::env_switch(platform::EnvSwitch::WindowPos);
     console_attach();
-    if (env_set_not_zero(platform::EnvSwitch::ExitMark)) std::atexit(say_exit_handlers_run);
+    if (platform::env_switch_on(platform::EnvSwitch::ExitMark)) std::atexit(say_exit_handlers_run);
 
     if (port_handle_help_version(argc, argv)) return kExitOk;
 
@@ -563,7 +558,7 @@ int port_main(int argc, char** argv) {
     crash_install();
     crash_set_version(kPortVersionText);
     // The display was found above; a player who sees the window vanish is told why.
-    if (!env_set_not_zero(platform::EnvSwitch::NoMessageBox)) {
+    if (!platform::env_switch_not_zero(platform::EnvSwitch::NoMessageBox)) {
         std::string program;
         if (os_executable_path(program)) crash_set_notice_program(program.c_str());
     }
@@ -633,7 +628,7 @@ int port_main(int argc, char** argv) {
     // A run that nobody watches never waits on a file dialog.
     const bool unattended = locals.input_script || options.self_test || locals.selftest_versus || autoplay_active() ||
                             options.frame_limit > 0 || options.seconds_limit > 0 ||
-                            env_set_not_zero(platform::EnvSwitch::NoDialog);
+                            platform::env_switch_not_zero(platform::EnvSwitch::NoDialog);
     // A start that cannot ask for the disc checks it before the window and the device
     // are made, so that its refusal is not buried under their set-up's lines.
     const bool disc_first = !disc_choice_may_ask(locals.disc_arg, locals.env_disc, !unattended);

@@ -293,8 +293,7 @@ int disc_open_game_files(const char* path, char* message, size_t size) {
 bool disc_show_error(const char* message, bool box, SDL_Window* window, const char* path, bool asks_again) {
     std::fprintf(stderr, "%s\n", message);
     if (!box) return true;
-    const char* no_box = platform::env_switch(platform::EnvSwitch::NoMessageBox);
-    if (dialog_scripted() || (no_box && std::strcmp(no_box, "0") != 0)) {
+    if (dialog_scripted() || platform::env_switch_not_zero(platform::EnvSwitch::NoMessageBox)) {
         std::fprintf(stderr, "[disc] (message box not shown: test run)\n");
         return true;
     }

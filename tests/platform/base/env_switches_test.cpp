@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -22,6 +23,19 @@ TEST(EnvSwitches, EveryNameIsAPortSwitchListedOnceWithHelp) {
         EXPECT_EQ(&platform::env_switch_info(s.id), &s) << s.name;
     }
     EXPECT_EQ(names.size(), static_cast<size_t>(EnvSwitch::Count));
+}
+
+// A help that says what 1 does promises a 0-or-1 value, which the start checks.
+TEST(EnvSwitches, AHelpThatSaysWhatOneDoesHasAForm) {
+    for (const platform::EnvSwitchInfo& s : platform::env_switch_table()) {
+        std::string help = s.help;
+        for (const char* prefix : {"test: ", "--selftest: "}) {
+            if (help.rfind(prefix, 0) == 0) help.erase(0, std::strlen(prefix));
+        }
+        if (help.rfind("1:", 0) == 0 || help.rfind("1 or 0:", 0) == 0 || help.rfind("1 says", 0) == 0) {
+            EXPECT_NE(s.form, platform::EnvForm::Any) << s.name << ": " << s.help;
+        }
+    }
 }
 
 TEST(EnvSwitches, ReadsSetsAndTellsEmptyFromUnset) {
@@ -115,6 +129,13 @@ TEST(EnvSwitches, AValueNotOfItsSwitchsFormReadsAsUnset) {
         {EnvSwitch::FxGalleryArgs, "100,1", true},   {EnvSwitch::FxGalleryArgs, "ffffffff,0", true},
         {EnvSwitch::FxGalleryArgs, "100", false},    {EnvSwitch::FxGalleryArgs, "1,100000000", false},
         {EnvSwitch::FxGalleryArgs, "0x100,1", false}, {EnvSwitch::FxGalleryArgs, "100 1", false},
+        {EnvSwitch::FxGalleryArgs, "000000100,1", true}, {EnvSwitch::FxGalleryArgs, "1,0,", false},
+        {EnvSwitch::FxGalleryArgs, "0x,1", false},
+        // Leading zeros count for nothing, however many.
+        {EnvSwitch::GpuLoseAt, "00000000000000000150", true}, {EnvSwitch::GpuLoseAt, "00000000002147483648", false},
+        {EnvSwitch::FramegenShotFrames, "0000000000000000007", true}, {EnvSwitch::FramegenShotFrames, "1,", false},
+        {EnvSwitch::FramegenShotFrames, " 7", true},  {EnvSwitch::DlRange, " 3", false},
+        {EnvSwitch::DlRange, "-", false},             {EnvSwitch::DlRange, "2147483648", false},
         {EnvSwitch::AllowCpuAdapter, "1", true},     {EnvSwitch::AllowCpuAdapter, "1yes", false},
         // Numbers within the range the help gives.
         {EnvSwitch::FxGalleryTogether, "4", true},   {EnvSwitch::FxGalleryTogether, "5", false},
@@ -130,6 +151,8 @@ TEST(EnvSwitches, AValueNotOfItsSwitchsFormReadsAsUnset) {
         {EnvSwitch::DiscCheckDelayMs, "1000", true}, {EnvSwitch::DiscCheckDelayMs, "1001", false},
         {EnvSwitch::ReplayFf, "2", true},            {EnvSwitch::ReplayFf, "yes", false},
         {EnvSwitch::TraceMenuSound, "3", false},
+        // A switch whose help says "1:" is a 0-or-1 switch.
+        {EnvSwitch::TraceMissionsel, "1", true},     {EnvSwitch::TraceMissionsel, "yes", false},
     };
     for (const auto& c : cases) {
         const char* name = platform::env_switch_info(c.which).name;
@@ -157,6 +180,7 @@ TEST(EnvSwitches, TheTablesReadersReadTheValueWithinItsRange) {
         {EnvSwitch::DisplayHz, "59.94", true, 59.94}, {EnvSwitch::DisplayHz, "", false, 0},
         {EnvSwitch::Seed, "0x10", true, 16},           {EnvSwitch::PipelineWaitMs, "1e3", false, 0},
         {EnvSwitch::PipelineDelayMs, "60000", true, 60000},
+        {EnvSwitch::GpuLoseAt, "00000000000000000150", true, 150},
     };
     for (const auto& c : cases) {
         const char* name = platform::env_switch_info(c.which).name;
@@ -180,6 +204,14 @@ TEST(EnvSwitches, TheTablesReadersReadTheValueWithinItsRange) {
         EXPECT_EQ(platform::env_switch_on(EnvSwitch::Turbo), std::string(text) == "1") << text;
     }
     unsetenv("PORT_TURBO");
+    // A "not 0" switch: set to anything but 0, an empty value being none.
+    EXPECT_FALSE(platform::env_switch_not_zero(EnvSwitch::NoMessageBox)) << "unset";
+    for (const char* text : {"1", "yes", "00", "0", ""}) {
+        platform::env_switch_set(EnvSwitch::NoMessageBox, text);
+        const std::string value = text;
+        EXPECT_EQ(platform::env_switch_not_zero(EnvSwitch::NoMessageBox), value != "0" && !value.empty()) << text;
+    }
+    unsetenv("PORT_NO_MESSAGE_BOX");
 
     // A list switch's reader gives its numbers in order, only as many as asked for.
     const struct {
@@ -191,7 +223,7 @@ TEST(EnvSwitches, TheTablesReadersReadTheValueWithinItsRange) {
         {EnvSwitch::FramegenStall, "40:250", 2, 40, 250},   {EnvSwitch::FramegenStall, "40:60001", -1, 0, 0},
         {EnvSwitch::DlRange, "3", 1, 3, 3},                  {EnvSwitch::DlRange, "3-5", 2, 3, 5},
         {EnvSwitch::FxGalleryShots, "none", 0, 0, 0},       {EnvSwitch::FxGalleryShots, "1,2,3,4,5", 3, 1, 3},
-        {EnvSwitch::FxGalleryArgs, "ff,10", 2, 255, 16},    {EnvSwitch::FramegenInstAmb, ".5", 1, 0.5, 0.5},
+        {EnvSwitch::FxGalleryArgs, "ff,10", 2, 255, 16},    {EnvSwitch::FxGalleryArgs, "000000100,1", 2, 256, 1},    {EnvSwitch::FramegenInstAmb, ".5", 1, 0.5, 0.5},
         {EnvSwitch::FramegenK, "3", -1, 0, 0},  // not a list
     };
     for (const auto& c : lists) {
