@@ -74,7 +74,8 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {FramegenCamTrans, "PORT_FRAMEGEN_CAM_TRANS",
      "frame generation: camera move, of the scene distance, 0 to 100, above which a tick is a cut (0.6)",
      EnvForm::Number, {0, 100}},
-    {FramegenDrop, "PORT_FRAMEGEN_DROP", "test: the first present of this tick is refused once", EnvForm::WholeNumber},
+    {FramegenDrop, "PORT_FRAMEGEN_DROP", "test: the first present of this tick, 1 or more, is refused once",
+     EnvForm::WholeNumber, {1, kEnvWholeMax}},
     {FramegenDumpDir, "PORT_FRAMEGEN_DUMP_DIR",
      "frame generation: write the selected ticks' recorded streams to this folder"},
     {FramegenForce, "PORT_FRAMEGEN_FORCE", "1: run frame generation even at 30 frames per second", EnvForm::ZeroOrOne},
@@ -131,7 +132,8 @@ constexpr EnvSwitchInfo kSwitches[] = {
     {GpuDirtyMemory, "PORT_GPU_DIRTY_MEMORY",
      "test: not 0: new textures and buffers start full of one bits, so what is read before it is written shows"},
     {GpuLoseAt, "PORT_GPU_LOSE_AT",
-     "test: the graphics device is lost at the Nth frame, as a driver reset loses it", EnvForm::WholeNumber},
+     "test: the graphics device is lost at the Nth frame, 1 or more, as a driver reset loses it", EnvForm::WholeNumber,
+     {1, kEnvWholeMax}},
     {Gx3dNoFog, "PORT_GX3D_NOFOG", "1: no fog (every GXSetFog becomes GX_FOG_NONE; see lighting.md, night fog)", EnvForm::ZeroOrOne},
     {Gx3dNoLight, "PORT_GX3D_NOLIGHT", "light experiments 1 to 3, 0: none (see lighting.md)", EnvForm::WholeNumber,
      {0, 3}},
@@ -396,12 +398,13 @@ bool env_value_fits(EnvForm form, const char* value, const char** expected) {
         if (value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) return digits(value + 2, "0123456789abcdefABCDEF");
         return digits(value[0] == '-' ? value + 1 : value, kDigits);
     case EnvForm::FrameOrScene: {
-        *expected = "a game frame N, or sS or sS+N (N frames after scene S begins), each up to 2147483647";
+        *expected = "a game frame N from 1, or sS or sS+N (N frames after scene S begins), each up to 2147483647";
         // Each number is read into an int: one past it would wrap to another frame.
         const auto count = [&digits](const char* text) {
             return digits(text, kDigits) && whole_value(text) <= kEnvWholeMax;
         };
-        if (value[0] != 's' && value[0] != 'S') return count(value);
+        // Game frames count from 1: a save at frame 0 would never be made.
+        if (value[0] != 's' && value[0] != 'S') return count(value) && whole_value(value) >= 1;
         const char* plus = std::strchr(value, '+');
         const std::string scene(value + 1, plus != nullptr ? static_cast<size_t>(plus - value - 1) : std::strlen(value + 1));
         return count(scene.c_str()) && (plus == nullptr || count(plus + 1));

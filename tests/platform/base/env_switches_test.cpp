@@ -72,6 +72,10 @@ TEST(EnvSwitches, AValueNotOfItsSwitchsFormReadsAsUnset) {
         {EnvSwitch::Seed, "xyz", false},       {EnvSwitch::FlightSaveAt, "600", true},
         {EnvSwitch::FlightSaveAt, "s2+30", true}, {EnvSwitch::FlightSaveAt, "s2", true},
         {EnvSwitch::FlightSaveAt, "s2+x", false}, {EnvSwitch::FlightSaveAt, "abc", false},
+        // A count from 1, where 0 would do nothing.
+        {EnvSwitch::FlightSaveAt, "0", false},   {EnvSwitch::FlightSaveAt, "s0+0", true},
+        {EnvSwitch::GpuLoseAt, "0", false},      {EnvSwitch::FramegenDrop, "0", false},
+        {EnvSwitch::FramegenDrop, "1", true},
         {EnvSwitch::WindowMinimized, "offscreen", true}, {EnvSwitch::WindowMinimized, "foo", false},
         {EnvSwitch::TraceMenuSound, "2", true},  {EnvSwitch::CrashDir, "/any/text", true},
         {EnvSwitch::PipelineWaitMs, "1000", true}, {EnvSwitch::PipelineWaitMs, "abc", false},
@@ -252,7 +256,7 @@ TEST(EnvSwitches, TheTablesReadersReadTheValueWithinItsRange) {
     EXPECT_FALSE(platform::env_value_fits(platform::env_switch_info(EnvSwitch::DisplayHz), "-60", &expected));
     EXPECT_STREQ(expected, "a number from 1 to 1000");
     EXPECT_FALSE(platform::env_value_fits(platform::env_switch_info(EnvSwitch::GpuLoseAt), "2147483648", &expected));
-    EXPECT_STREQ(expected, "a whole number from 0 to 2147483647");
+    EXPECT_STREQ(expected, "a whole number from 1 to 2147483647");
     EXPECT_FALSE(platform::env_value_fits(platform::env_switch_info(EnvSwitch::GpuLoseAt), "150x", &expected));
     EXPECT_STREQ(expected, "a whole number");
     // What the start says of each kind of value a changed switch leaves out.

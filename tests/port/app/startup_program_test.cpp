@@ -744,7 +744,7 @@ TEST_F(Program, RefusedEnvironmentSwitchIsReportedAndStartUpGoesOn) {
          "not TICK:MS, a tick up to 2147483647 and a wait of at most 60000 ms", "[framegen] test: the present at"},
         {"PORT_FRAMEGEN_K", "65", "not a whole number from 1 to 64", nullptr},
         {"PORT_FLIGHT_SAVE_AT", "s2+x",
-         "not a game frame N, or sS or sS+N (N frames after scene S begins), each up to 2147483647", nullptr},
+         "not a game frame N from 1, or sS or sS+N (N frames after scene S begins), each up to 2147483647", nullptr},
     };
     for (const auto& w : wrong) options.env_set[w.name] = w.value;
     options.env_set["PORT_MOUSE_ENABLE"] = "1";
