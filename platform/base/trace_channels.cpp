@@ -1,7 +1,10 @@
 #include "platform/base/trace_channels.h"
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
+
+#include "platform/base/env_switches.h"
 
 namespace {
 
@@ -41,20 +44,13 @@ const TraceChannelInfo kChannels[kTraceChannels] = {
      0, 1},
 };
 
-// The other switches the Developer tab lists beside the channels.
-const TraceSwitchInfo kSwitches[kTraceEnvSwitches] = {
-    {"PORT_TURBO", "run unpaced (no device audio): read when the sound and the clock start"},
-    {"PORT_AUDIO", "0: no audio device (same as --mute)"},
-    {"PORT_AUDIO_WAV", "write the mixed sound to a WAV file"},
-    {"PORT_AUDIO_RATE_CONTROL", "0: leave the output's frequency ratio at 1 (diagnostic)"},
-    {"PORT_GX3D_NOLIGHT", "light experiments (see lighting.md)"},
-    {"PORT_GX3D_NOFOG", "1: no fog (every GXSetFog becomes GX_FOG_NONE; see lighting.md, night fog)"},
-    {"PORT_SKIP_DEPTH_COPY", "1: drop depth-format EFB copies with MSAA off too (see effects.md, MSAA)"},
-    {"PORT_SEED", "fixed random state for the battle demo (with PORT_SEED_FRAME)"},
-    {"PORT_TRACE_FRAME", "announce the phases of the first frame"},
-    {"PORT_WINDOW_POS", "X,Y of the window at start"},
-    {"PORT_WINDOW_MINIMIZED",
-     "1: start minimized without taking the focus (--minimized); offscreen: beyond the desktop (--offscreen)"},
+// The other switches the Developer tab lists beside the channels, with the switch
+// table's own help, so that the tab and --help say one thing.
+constexpr platform::EnvSwitch kSwitchIds[kTraceEnvSwitches] = {
+    platform::EnvSwitch::Turbo,         platform::EnvSwitch::Audio,          platform::EnvSwitch::AudioWav,
+    platform::EnvSwitch::AudioRateControl, platform::EnvSwitch::Gx3dNoLight, platform::EnvSwitch::Gx3dNoFog,
+    platform::EnvSwitch::SkipDepthCopy, platform::EnvSwitch::Seed,           platform::EnvSwitch::TraceFrame,
+    platform::EnvSwitch::WindowPos,     platform::EnvSwitch::WindowMinimized,
 };
 
 std::atomic<int32_t> g_levels[kTraceChannels];
@@ -97,7 +93,15 @@ const TraceChannelInfo* trace_channel_info(int32_t channel) {
 int32_t trace_env_switch_count() { return kTraceEnvSwitches; }
 
 const TraceSwitchInfo* trace_env_switch_info(int32_t index) {
-    return index >= 0 && index < kTraceEnvSwitches ? &kSwitches[index] : nullptr;
+    static const std::array<TraceSwitchInfo, kTraceEnvSwitches> rows = [] {
+        std::array<TraceSwitchInfo, kTraceEnvSwitches> made{};
+        for (int32_t i = 0; i < kTraceEnvSwitches; ++i) {
+            const platform::EnvSwitchInfo& info = platform::env_switch_info(kSwitchIds[i]);
+            made[i] = {info.name, info.help};
+        }
+        return made;
+    }();
+    return index >= 0 && index < kTraceEnvSwitches ? &rows[index] : nullptr;
 }
 
 void trace_channels_reset_for_tests() { g_levels_read.store(false, std::memory_order_release); }

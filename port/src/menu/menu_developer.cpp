@@ -326,11 +326,15 @@ void trace_section() {
 
 // A switch's name as a bullet, its state after it on the line or, when that is
 // full, under the name: never back at the bullet's left.
-void switch_line(const char* variable, const char* help, const char* value) {
-    menu_text_bullet("%s", variable);
-    menu_item_help(help);
+void switch_line(const platform::EnvSwitchInfo& info) {
+    menu_text_bullet("%s", info.name);
+    menu_item_help(info.help);
     const float text_x = ImGui::GetItemRectMin().x;
-    const std::string state = value ? std::string("(set: ") + value + ")" : std::string("(not set)");
+    // A value the start left out is shown as such: the run goes as if it were not set.
+    const char* value = platform::env_switch_raw(info.id);
+    const std::string state = value == nullptr                        ? std::string("(not set)")
+                              : platform::env_switch(info.id) == nullptr ? std::string("(set: ") + value + ", left out)"
+                                                                         : std::string("(set: ") + value + ")";
     const float right = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + ImGui::CalcTextSize(state.c_str()).x;
     if (right <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x + 0.5f) {
         ImGui::SameLine();
@@ -350,19 +354,17 @@ bool traces_list_switch(const char* name) {
 void restart_section() {
     menu_section_heading("Needs a restart");
     menu_text_muted("%s", "Read once when the game starts; set them in the environment or on the command line.");
-    for (int32_t i = 0; i < trace_env_switch_count(); ++i) {
-        const TraceSwitchInfo* row = trace_env_switch_info(i);
-        switch_line(row->variable, row->description, std::getenv(row->variable));
-    }
+    for (int32_t i = 0; i < trace_env_switch_count(); ++i)
+        for (const platform::EnvSwitchInfo& info : platform::env_switch_table())
+            if (std::strcmp(info.name, trace_env_switch_info(i)->variable) == 0) switch_line(info);
     // The program's other switches are too many to list unset; the ones this run
     // has are shown, so that none that changes the run goes unseen.
     bool any = false;
     for (const platform::EnvSwitchInfo& info : platform::env_switch_table()) {
-        const char* value = platform::env_switch(info.id);
-        if (value == nullptr || traces_list_switch(info.name)) continue;
+        if (platform::env_switch(info.id) == nullptr || traces_list_switch(info.name)) continue;
         if (!any) menu_text_muted("%s", "Also set in this run:");
         any = true;
-        switch_line(info.name, info.help, value);
+        switch_line(info);
     }
 }
 

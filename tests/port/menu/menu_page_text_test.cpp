@@ -306,6 +306,11 @@ TEST_F(MenuPageText, DeveloperShowsEverySwitchThisRunHasSet) {
     const size_t also = text.find("Also set in this run:");
     ASSERT_NE(also, std::string::npos) << text;
     EXPECT_NE(text.find("PORT_NO_DIALOG (set: 1)", also), std::string::npos) << text;
+    // A value the start left out is said so: the run goes as if it were not set.
+    ::setenv("PORT_TURBO", "yes", 1);
+    text = page_text(menu::menu_developer_page);
+    ::unsetenv("PORT_TURBO");
+    EXPECT_NE(text.find("PORT_TURBO (set: yes, left out)"), std::string::npos) << text;
 }
 
 // The flight recorder says where its recordings go: the screenshot folder's flight/

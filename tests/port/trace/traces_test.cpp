@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/base/env_switches.h"
 #include "port/core/src/game/state/battle_state.h"
 #include "port/core/src/game/flow/game_core.h"
 #include "port/core/src/game/event/event_player.h"
@@ -109,7 +110,16 @@ TEST_F(Traces, ChannelAndSwitchTables) {
         ASSERT_NE(trace_env_switch_info(i), nullptr);
         EXPECT_STREQ(trace_env_switch_info(i)->variable, switches[i]);
     }
-    EXPECT_STREQ(trace_env_switch_info(2)->description, "write the mixed sound to a WAV file");
+    // Their help is the switch table's, which --help prints.
+    for (int32_t i = 0; i < 11; ++i) {
+        bool found = false;
+        for (const platform::EnvSwitchInfo& info : platform::env_switch_table()) {
+            if (std::strcmp(info.name, switches[i]) != 0) continue;
+            found = true;
+            EXPECT_STREQ(trace_env_switch_info(i)->description, info.help) << switches[i];
+        }
+        EXPECT_TRUE(found) << switches[i];
+    }
     EXPECT_EQ(trace_env_switch_info(11), nullptr);
     EXPECT_EQ(trace_env_switch_info(-1), nullptr);
 }
