@@ -202,7 +202,7 @@ constexpr EnvSwitchInfo kSwitches[] = {
      "test: the folder of a screenshot of the round result card after a test gamepad's press"},
     {WindowMinimized, "PORT_WINDOW_MINIMIZED",
      "1: start minimized without taking the focus (--minimized); offscreen: beyond the desktop (--offscreen)", EnvForm::Minimized},
-    {WindowPos, "PORT_WINDOW_POS", "X,Y of the window at start (--window-pos)"},
+    {WindowPos, "PORT_WINDOW_POS", "X,Y of the window at start (--window-pos)", EnvForm::IntegerPair},
 };
 static_assert(std::size(kSwitches) == static_cast<size_t>(EnvSwitch::Count));
 
@@ -262,7 +262,7 @@ bool all_of(const std::string& text, const char* allowed) {
 int list_numbers(EnvForm form, const char* text, double* values, int max) {
     if (form == EnvForm::WholeList && std::strcmp(text, "none") == 0) return 0;
     const char separator = form == EnvForm::WholeRange ? '-' : form == EnvForm::TickAndWait ? ':' : ',';
-    const int least = form == EnvForm::TickAndWait || form == EnvForm::HexPair ? 2 : 1;
+    const int least = form == EnvForm::TickAndWait || form == EnvForm::HexPair || form == EnvForm::IntegerPair ? 2 : 1;
     const int most = form == EnvForm::WholeList ? INT32_MAX : 2;
     // "12, 30" reads as a list too, and a list's numbers may be parted by blanks alone
     // ("24 3"); a range or a tick and its wait are written tight.
@@ -281,6 +281,11 @@ int list_numbers(EnvForm form, const char* text, double* values, int max) {
             // Up to FFFFFFFF, whatever zeros lead it.
             if (item.size() - std::min(item.find_first_not_of('0'), item.size()) > 8) return -1;
             number = static_cast<double>(std::strtoull(item.c_str(), nullptr, 16));
+        } else if (form == EnvForm::IntegerPair) {
+            const bool minus = !item.empty() && item[0] == '-';
+            if (!all_of(item.substr(minus ? 1 : 0), "0123456789")) return -1;
+            number = (minus ? -1 : 1) * whole_value(item.c_str() + (minus ? 1 : 0));
+            if (number < -kEnvWholeMax - 1 || number > kEnvWholeMax) return -1;
         } else if (form == EnvForm::NumberPair) {
             if (item.empty() || item[0] == '-' || !is_decimal(item.c_str())) return -1;
             number = std::strtod(item.c_str(), nullptr);
@@ -306,7 +311,7 @@ int list_numbers(EnvForm form, const char* text, double* values, int max) {
 
 bool is_list_form(EnvForm form) {
     return form == EnvForm::WholeRange || form == EnvForm::WholeList || form == EnvForm::TickAndWait ||
-           form == EnvForm::NumberPair || form == EnvForm::HexPair;
+           form == EnvForm::NumberPair || form == EnvForm::HexPair || form == EnvForm::IntegerPair;
 }
 
 // A number switch's value as its form reads it; the form was checked first.
@@ -426,6 +431,9 @@ bool env_value_fits(EnvForm form, const char* value, const char** expected) {
         return list_numbers(form, value, nullptr, 0) >= 0;
     case EnvForm::HexPair:
         *expected = "X,Y, two hexadecimal numbers up to FFFFFFFF";
+        return list_numbers(form, value, nullptr, 0) >= 0;
+    case EnvForm::IntegerPair:
+        *expected = "X,Y, two whole numbers with a minus sign or none, each from -2147483648 to 2147483647";
         return list_numbers(form, value, nullptr, 0) >= 0;
     }
     return false;

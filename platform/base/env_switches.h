@@ -146,6 +146,7 @@ enum class EnvForm : unsigned char {
     TickAndWait,  // TICK:MS, a wait of a minute at most
     NumberPair,   // R or R,A, decimal numbers of 0 or more
     HexPair,      // X,Y in hexadecimal digits, each up to FFFFFFFF
+    IntegerPair,  // X,Y, whole numbers with a minus sign or none, each an int
 };
 
 // The values a number switch takes, both ends included; {0, 0} is its form's own:

@@ -357,9 +357,16 @@ int check_command_line(int argc, char** argv) {
 }
 
 // The window position: a bad text is reported and the start goes on.
+// --window-pos's text, else PORT_WINDOW_POS as the switch table read it.
 void apply_window_position(const char* text) {
-    if (!text) return;
     int x = 0, y = 0;
+    if (!text) {
+        if (double xy[2]; platform::env_switch_numbers(platform::EnvSwitch::WindowPos, xy, 2) == 2) {
+            port_set_option_int("window.x", static_cast<int>(xy[0]));
+            port_set_option_int("window.y", static_cast<int>(xy[1]));
+        }
+        return;
+    }
     if (parse_window_position(text, &x, &y)) {
         port_set_option_int("window.x", x);
         port_set_option_int("window.y", y);
@@ -504,7 +511,6 @@ int port_main(int argc, char** argv) {
     // Environment texts first: later steps and the disc choice read them.
     StartLocals locals;
     locals.env_disc = std::getenv("TALVOR_DISC");
-    locals.window_pos = platform::env_switch(platform::EnvSwitch::WindowPos);
     console_attach();
     if (platform::env_switch_on(platform::EnvSwitch::ExitMark)) std::atexit(say_exit_handlers_run);
 

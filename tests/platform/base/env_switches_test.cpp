@@ -135,6 +135,11 @@ TEST(EnvSwitches, AValueNotOfItsSwitchsFormReadsAsUnset) {
         {EnvSwitch::FxGalleryArgs, "0x100,1", false}, {EnvSwitch::FxGalleryArgs, "100 1", false},
         {EnvSwitch::FxGalleryArgs, "000000100,1", true}, {EnvSwitch::FxGalleryArgs, "1,0,", false},
         {EnvSwitch::FxGalleryArgs, "0x,1", false},
+        // A window position: two ints, below 0 too (a display left of the first).
+        {EnvSwitch::WindowPos, "-20,30", true},      {EnvSwitch::WindowPos, "10", false},
+        {EnvSwitch::WindowPos, "4294967306,0", false}, {EnvSwitch::WindowPos, "10,x", false},
+        {EnvSwitch::WindowPos, "-2147483648,2147483647", true}, {EnvSwitch::WindowPos, "-2147483649,0", false},
+        {EnvSwitch::WindowPos, "1,2,3", false},      {EnvSwitch::WindowPos, "-,5", false},
         // Leading zeros count for nothing, however many.
         {EnvSwitch::GpuLoseAt, "00000000000000000150", true}, {EnvSwitch::GpuLoseAt, "00000000002147483648", false},
         {EnvSwitch::FramegenShotFrames, "0000000000000000007", true}, {EnvSwitch::FramegenShotFrames, "1,", false},
@@ -227,7 +232,7 @@ TEST(EnvSwitches, TheTablesReadersReadTheValueWithinItsRange) {
         {EnvSwitch::FramegenStall, "40:250", 2, 40, 250},   {EnvSwitch::FramegenStall, "40:60001", -1, 0, 0},
         {EnvSwitch::DlRange, "3", 1, 3, 3},                  {EnvSwitch::DlRange, "3-5", 2, 3, 5},
         {EnvSwitch::FxGalleryShots, "none", 0, 0, 0},       {EnvSwitch::FxGalleryShots, "1,2,3,4,5", 3, 1, 3},
-        {EnvSwitch::FxGalleryArgs, "ff,10", 2, 255, 16},    {EnvSwitch::FxGalleryArgs, "000000100,1", 2, 256, 1},    {EnvSwitch::FramegenInstAmb, ".5", 1, 0.5, 0.5},
+        {EnvSwitch::FxGalleryArgs, "ff,10", 2, 255, 16},    {EnvSwitch::WindowPos, "-20,30", 2, -20, 30},    {EnvSwitch::FxGalleryArgs, "000000100,1", 2, 256, 1},    {EnvSwitch::FramegenInstAmb, ".5", 1, 0.5, 0.5},
         {EnvSwitch::FramegenK, "3", -1, 0, 0},  // not a list
     };
     for (const auto& c : lists) {
@@ -276,6 +281,7 @@ TEST(EnvSwitches, TheTablesReadersReadTheValueWithinItsRange) {
         {EnvSwitch::DlRange, "5-3", "N or N-M, whole numbers up to 2147483647, N no more than M"},
         {EnvSwitch::FramegenInstAmb, "-1", "a number of 0 or more, or two joined by a comma"},
         {EnvSwitch::FxGalleryArgs, "100", "X,Y, two hexadecimal numbers up to FFFFFFFF"},
+        {EnvSwitch::WindowPos, "10", "X,Y, two whole numbers with a minus sign or none, each from -2147483648 to 2147483647"},
         {EnvSwitch::FxGalleryTogether, "5", "a whole number from 1 to 4"},
         {EnvSwitch::FxForceB, "b021", "a whole number"},
         {EnvSwitch::FramegenAlpha, "1.5", "a number from 0 to 1"},
