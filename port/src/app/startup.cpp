@@ -610,7 +610,7 @@ int port_main(int argc, char** argv) {
     if (!options.self_test && !locals.selftest_versus) settings_write_first();
 
     net_set_version(kPortVersionText);
-    if (!locals.movie_given) options.movie_file = platform::env_switch(platform::EnvSwitch::MovieFile);
+    if (!locals.movie_given) options.movie_file = platform::env_switch_nonempty(platform::EnvSwitch::MovieFile);
 
     audio_configure(locals.mute || options.self_test || locals.selftest_versus, locals.audio_wav);
 

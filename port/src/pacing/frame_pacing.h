@@ -42,7 +42,7 @@ void pacing_wait_for_retrace();
 void VIRetraceResync();
 // One retrace period under the fast-forward speed in force; 0 when the speed is out of range.
 uint64_t VIRetracePeriod();
-// PORT_TURBO set, not empty and not starting with "0", unless online versus forbids it.
+// PORT_TURBO=1, unless online versus forbids it.
 bool VIRetraceUnpaced();
 
 // One step of the retrace schedule: how long to wait and where the schedule goes next.

@@ -56,7 +56,7 @@ ModelSlot* load_monster(int32_t monster) {
 
 void dumps() {
     const std::vector<int32_t> numbers = joint_dump_numbers();
-    const char* folder = platform::env_switch(platform::EnvSwitch::DumpJointsDir);
+    const char* folder = platform::env_switch_nonempty(platform::EnvSwitch::DumpJointsDir);
     if (folder == nullptr) folder = kDefaultDumpFolder;
     for (int32_t monster : numbers) {
         ModelSlot* s = load_monster(monster);
