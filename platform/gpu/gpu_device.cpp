@@ -411,7 +411,7 @@ bool initialize(uint32_t backend, bool allow_cpu_adapter) {
         }
     }
     g_presenting = true;
-    g_loss = PlatformDeviceLoss::none;
+    forget_device_loss();
     const WGPUBackendType type = to_backend_type(backend);
     kLog.info("Attempting to initialize {}", backend_type_name(type));
     g_lost_at_start = false;
@@ -489,6 +489,12 @@ PlatformDeviceLoss device_loss() {
 }
 
 const char* device_loss_words() { return g_loss == PlatformDeviceLoss::none ? "" : g_loss_words.c_str(); }
+
+void forget_device_loss() {
+    const std::lock_guard<std::mutex> lock(g_lost_mutex);
+    g_loss = PlatformDeviceLoss::none;
+    g_loss_words.clear();
+}
 
 bool names_lost_surface(const char* words) {
     for (const char* name : kLostSurfaceWords)

@@ -88,6 +88,9 @@ bool presenting();
 PlatformDeviceLoss device_loss();
 // The library's first line about that loss; empty while there is none.
 const char* device_loss_words();
+// Forgets the loss once the run that had it has read it (a test of the process before
+// the next one; a start forgets it too).
+void forget_device_loss();
 // Whether the library's words for a lost device say that its surface was lost.
 bool names_lost_surface(const char* words);
 // PORT_GPU_LOSE_AT=N: the Nth call from the start loses the device as a driver reset

@@ -10,6 +10,7 @@
 #include "platform/start/services.h"
 #include "platform/gfx/pipelines.h"
 #include "platform/gpu/blob_cache.h"
+#include "platform/gpu/gpu_device.h"
 #include "platform/gpu/render_worker.h"
 #include "platform/gx/decoded_state.h"
 #include "platform/gx/fifo.h"
@@ -71,6 +72,9 @@ void GxScreenTest::TearDown() {
     // A test whose cache folder could not hold the database switched the blob cache
     // off for the rest of the process; the next test's starts use it again.
     platform::gpu::cache::reset_disabled();
+    // A device lost in a test stays lost past its shutdown, where a run's end reads it;
+    // a later test that runs frames without a start of its own would drop them all.
+    platform::gpu::forget_device_loss();
     platform::set_log_callback(nullptr);
     // The X server stays for the next test of its size; the rest of the process gets its DISPLAY back.
     if (display_set_) set_display_variable(old_display_);
