@@ -343,14 +343,16 @@ DvdRequest* dvd_request_file_until_read(uint32_t id, const char* path, void* des
 }
 
 int32_t dvd_serve_one() {
-    if (!(g_dvd.flags & kStarted)) return 1;
+    // Stopped, or with nothing queued, no read is coming: a wait for one would last for good.
+    if (!(g_dvd.flags & kStarted)) return 0;
     const int32_t interrupts = os_disable_interrupts();
     const bool already = (g_dvd.flags & kServing) != 0;
     if (!already) {
         DvdRequest* best = next_to_serve();
         if (best == nullptr) {
+            const bool queued = g_dvd.head != nullptr;  // a request waiting for its next try
             os_restore_interrupts(interrupts);
-            return 1;
+            return queued ? 1 : 0;
         }
         g_dvd.current = best;
         g_dvd.flags |= kServing;

@@ -88,6 +88,7 @@ int32_t dvd_file_exists(const char* path);
 // The file's length in bytes, -1 when it is not on the disc.
 int64_t dvd_file_length(const char* path);
 int32_t dvd_set_hold(int32_t on);
+// Serves the next queued request; 0 when the layer is stopped or nothing is queued.
 int32_t dvd_serve_one();
 // The disc service's drive state, or the retry state while a file holds the game.
 int32_t dvd_drive_status();

@@ -185,6 +185,24 @@ TEST_F(ModelSlotTest, ACharacterLoadsIntoItsWindowAndReloadsItsOwnId) {
 
 // A mod's new monster with a record and a model of its own loads that file whole; a
 // monster index without a record only assigns.
+// A load waits for the slot's read before it is made again; a read that no queue
+// holds any more (the layer stopped, or its queue emptied) never comes, and the
+// wait ends instead of lasting for good.
+TEST_F(ModelSlotTest, ALoadAfterAReadThatNoQueueHoldsDoesNotWaitForGood) {
+    ASSERT_EQ(model_slot_create(2), 1);
+    ASSERT_EQ(model_load(2, kModelCard), 1);
+    ASSERT_TRUE(model_slot(2)->flags & kModelPending);
+    dvd_shutdown();  // its queue goes with it
+    EXPECT_EQ(model_load(2, kModelCard), 0) << "no layer to read it";
+    EXPECT_FALSE(model_slot(2)->flags & kModelPending);
+
+    ASSERT_EQ(dvd_init(), 1);
+    model_slot(2)->flags |= kModelPending;  // a read that the empty queue lost
+    ASSERT_EQ(model_load(2, kModelCard), 1);
+    dvd_pump();
+    EXPECT_EQ(model_is_loaded(2), 1);
+}
+
 TEST_F(ModelSlotTest, ANewMonsterLoadsItsOwnModelAndOneWithoutARecordOnlyAssigns) {
     constexpr int32_t kNewMonster = kMonsterDiscCount + 5, kNoRecord = kMonsterDiscCount + 6;
     constexpr int32_t kNewCard = 4444, kNoRecordCard = 4445;
