@@ -348,6 +348,7 @@ void disc_dialog_show(SDL_Window* window, const char* start_path) {
 
 int disc_file_dialog(SDL_Window* window, const char* start_path, char path_out[kDiscPathBytes]) {
     if (dialog_scripted()) {
+        g_answer.too_long_bytes = 0;  // the answer is the script's, not an earlier dialog's
         int chosen = disc_dialog_script_answer(path_out);
         std::printf("[disc] file dialog answered by PORT_DISC_DIALOG: %s\n", chosen ? path_out : "cancel");
         return chosen;

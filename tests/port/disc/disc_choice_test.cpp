@@ -205,6 +205,7 @@ TEST_F(DiscStart, ABrokenSettingLeadsToTheDialogUntilAnImageIsAccepted) {
     write_disc(dir_.file("qz.iso"));
     settings_set_string("disc.path", dir_.file("gone/old.iso").c_str());
     setenv("PORT_DISC_DIALOG", (dir_.file("eu.iso") + "|" + dir_.file("qz.iso")).c_str(), 1);
+    disc_dialog_answer().too_long_bytes = 4096;  // an earlier real dialog's answer, none of the script's
 
     testing::internal::CaptureStderr();
     DiscStartResult result = disc_choose_and_open(nullptr, nullptr, false, nullptr);
