@@ -309,6 +309,20 @@ int list_numbers(EnvForm form, const char* text, double* values, int max) {
     return count >= least ? count : -1;
 }
 
+// What a list form's value must be, as the refusal line says it.
+const char* list_form_words(EnvForm form) {
+    switch (form) {
+    case EnvForm::WholeRange: return "N or N-M, whole numbers up to 2147483647, N no more than M";
+    case EnvForm::WholeList: return "whole numbers up to 2147483647 parted by commas or blanks, or none";
+    case EnvForm::TickAndWait: return "TICK:MS, a tick up to 2147483647 and a wait of at most 60000 ms";
+    case EnvForm::NumberPair: return "a number of 0 or more, or two joined by a comma";
+    case EnvForm::HexPair: return "X,Y, two hexadecimal numbers up to FFFFFFFF";
+    case EnvForm::IntegerPair:
+        return "X,Y, two whole numbers with a minus sign or none, each from -2147483648 to 2147483647";
+    default: return "";
+    }
+}
+
 bool is_list_form(EnvForm form) {
     return form == EnvForm::WholeRange || form == EnvForm::WholeList || form == EnvForm::TickAndWait ||
            form == EnvForm::NumberPair || form == EnvForm::HexPair || form == EnvForm::IntegerPair;
@@ -418,22 +432,12 @@ bool env_value_fits(EnvForm form, const char* value, const char** expected) {
     case EnvForm::CamTest: *expected = "sweep or hold"; return one_of({"sweep", "hold"});
     case EnvForm::ViewTest: *expected = "mirror or alternate"; return one_of({"mirror", "alternate"});
     case EnvForm::WholeRange:
-        *expected = "N or N-M, whole numbers up to 2147483647, N no more than M";
-        return list_numbers(form, value, nullptr, 0) >= 0;
     case EnvForm::WholeList:
-        *expected = "whole numbers up to 2147483647 parted by commas or blanks, or none";
-        return list_numbers(form, value, nullptr, 0) >= 0;
     case EnvForm::TickAndWait:
-        *expected = "TICK:MS, a tick up to 2147483647 and a wait of at most 60000 ms";
-        return list_numbers(form, value, nullptr, 0) >= 0;
     case EnvForm::NumberPair:
-        *expected = "a number of 0 or more, or two joined by a comma";
-        return list_numbers(form, value, nullptr, 0) >= 0;
     case EnvForm::HexPair:
-        *expected = "X,Y, two hexadecimal numbers up to FFFFFFFF";
-        return list_numbers(form, value, nullptr, 0) >= 0;
     case EnvForm::IntegerPair:
-        *expected = "X,Y, two whole numbers with a minus sign or none, each from -2147483648 to 2147483647";
+        *expected = list_form_words(form);
         return list_numbers(form, value, nullptr, 0) >= 0;
     }
     return false;
