@@ -389,6 +389,15 @@ int env_switch_numbers(EnvSwitch which, double* values, int max) {
     return std::min(list_numbers(form, text, values, max), max);
 }
 
+bool env_switch_range(EnvSwitch which, int32_t* first, int32_t* last) {
+    double range[2];
+    const int count = env_switch_numbers(which, range, 2);
+    if (count < 1) return false;
+    *first = static_cast<int32_t>(range[0]);
+    *last = static_cast<int32_t>(range[count - 1]);
+    return true;
+}
+
 bool env_switch_on(EnvSwitch which) {
     const char* text = env_switch(which);
     return text != nullptr && std::strcmp(text, "1") == 0;

@@ -182,6 +182,9 @@ bool env_switch_number(EnvSwitch which, double& value);
 // The numbers of a list switch, at most max of them, in the order written; the
 // count read, or -1 when it is not set, empty or left out ("none" reads 0).
 int env_switch_numbers(EnvSwitch which, double* values, int max);
+// An "N or N-M" switch into first and last (N alone: both); false, with both left
+// as they are, when it is not set or left out.
+bool env_switch_range(EnvSwitch which, int32_t* first, int32_t* last);
 // Whether a 0-or-1 switch is set to 1.
 bool env_switch_on(EnvSwitch which);
 // Whether a switch is set to something other than empty or "0" (the "not 0:" switches).

@@ -97,7 +97,7 @@ const TraceSwitchInfo* trace_env_switch_info(int32_t index) {
         std::array<TraceSwitchInfo, kTraceEnvSwitches> made{};
         for (int32_t i = 0; i < kTraceEnvSwitches; ++i) {
             const platform::EnvSwitchInfo& info = platform::env_switch_info(kSwitchIds[i]);
-            made[i] = {info.name, info.help};
+            made[i] = {info.name, info.help, info.id};
         }
         return made;
     }();

@@ -6,6 +6,8 @@
 // simultaneous second reader writes the same values).
 #include <cstdint>
 
+#include "platform/base/env_switches.h"
+
 constexpr int32_t kTraceChannels = 17;
 
 enum TraceChannel : int32_t {
@@ -27,6 +29,7 @@ constexpr int32_t kTraceEnvSwitches = 11;
 struct TraceSwitchInfo {
     const char* variable;
     const char* description;
+    platform::EnvSwitch id;
 };
 
 int32_t trace_level(int32_t channel);  // 0 for a channel out of range

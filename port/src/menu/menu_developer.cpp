@@ -355,8 +355,7 @@ void restart_section() {
     menu_section_heading("Needs a restart");
     menu_text_muted("%s", "Read once when the game starts; set them in the environment or on the command line.");
     for (int32_t i = 0; i < trace_env_switch_count(); ++i)
-        for (const platform::EnvSwitchInfo& info : platform::env_switch_table())
-            if (std::strcmp(info.name, trace_env_switch_info(i)->variable) == 0) switch_line(info);
+        switch_line(platform::env_switch_info(trace_env_switch_info(i)->id));
     // The program's other switches are too many to list unset; the ones this run
     // has are shown, so that none that changes the run goes unseen.
     bool any = false;

@@ -21,21 +21,12 @@ struct Gx3dState {
 };
 Gx3dState g_gx3d;
 
-// "N" or "N-M"; left as they are when the switch is unset or left out.
-void read_range(platform::EnvSwitch which, int32_t* first, int32_t* last) {
-    double range[2];
-    const int count = platform::env_switch_numbers(which, range, 2);
-    if (count < 1) return;
-    *first = static_cast<int32_t>(range[0]);
-    *last = static_cast<int32_t>(range[count - 1]);
-}
-
 }  // namespace
 
 void gx3d_frame_begin(int32_t frame) {
     if (!g_gx3d.dl_read) {
         g_gx3d.dl_read = true;
-        read_range(platform::EnvSwitch::DlRange, &g_gx3d.dl_first, &g_gx3d.dl_last);
+        platform::env_switch_range(platform::EnvSwitch::DlRange, &g_gx3d.dl_first, &g_gx3d.dl_last);
         if (uint64_t f = 0; platform::env_switch_whole(platform::EnvSwitch::DlFrame, f))
             g_gx3d.dl_frame = static_cast<int32_t>(f);
     }
@@ -46,7 +37,7 @@ void gx3d_frame_begin(int32_t frame) {
         if (uint64_t value = 0; platform::env_switch_whole(platform::EnvSwitch::Gx3dNoLight, value))
             SBL_SetNoLightOverride(static_cast<int>(value));
         if (!g_gx3d.range_set)
-            read_range(platform::EnvSwitch::TraceGx3d, &g_gx3d.trace_first, &g_gx3d.trace_last);
+            platform::env_switch_range(platform::EnvSwitch::TraceGx3d, &g_gx3d.trace_first, &g_gx3d.trace_last);
     }
     const bool on = g_gx3d.trace_first >= 0 && g_gx3d.trace_first <= frame && frame <= g_gx3d.trace_last;
     sbl_gx_set_trace(on);

@@ -88,11 +88,7 @@ bool traced_frame() {
     AnchorState& a = g_anchor;
     if (!a.trace_read) {
         a.trace_read = 1;
-        double range[2];
-        if (const int count = platform::env_switch_numbers(platform::EnvSwitch::TraceHud, range, 2); count >= 1) {
-            a.trace_first = static_cast<int32_t>(range[0]);
-            a.trace_last = static_cast<int32_t>(range[count - 1]);
-        }
+        platform::env_switch_range(platform::EnvSwitch::TraceHud, &a.trace_first, &a.trace_last);
     }
     const int32_t frame = display_state().frame;
     return a.trace_first <= frame && frame <= a.trace_last;
